@@ -1,0 +1,138 @@
+// Benchmarks of the prime walk and of line output.
+//
+// The product's next_prime is measured against a literal transcription of its
+// algorithm in the same run, and the ratio of the two is printed at the end, so that
+// the figure does not depend on how busy the machine is.
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "common/dialogue.hpp"
+#include "common/next_prime.hpp"
+#include "fattorizza/factorize.hpp"
+
+std::int32_t literal_next_prime(std::int32_t p);
+
+namespace {
+
+template <std::int32_t (*step)(std::int32_t)>
+void walk_primes(benchmark::State& state)
+{
+    const auto limit = static_cast<std::int32_t>(state.range(0));
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        for (std::int32_t prime = 2; prime <= limit; prime = step(prime))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["primes"] = static_cast<double>(count);
+}
+
+// The factoriser's walk, written as its algorithm reads, on the literal step.
+void literal_factorize(std::ostream& out, std::int32_t n)
+{
+    for (std::int32_t p = 2; p <= n; p = literal_next_prime(p)) {
+        if (n % p == 0) {
+            std::int32_t e = 1;
+            n /= p;
+            while (n % p == 0) {
+                ++e;
+                n /= p;
+            }
+            write_line(out, p, "^", e);
+        }
+    }
+}
+
+template <void (*walk)(std::ostream&, std::int32_t)>
+void factorize_number(benchmark::State& state)
+{
+    const auto number = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        std::ostringstream out;
+        walk(out, number);
+        benchmark::DoNotOptimize(out.str().size());
+    }
+}
+
+void write_line_to(benchmark::State& state, std::ostream& out)
+{
+    std::int32_t prime = 2147483647;
+    for (auto _ : state)
+        write_line(out, prime);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void write_line_to_memory(benchmark::State& state)
+{
+    std::ostringstream out;
+    write_line_to(state, out);
+}
+
+void write_line_to_dev_null(benchmark::State& state)
+{
+    std::ofstream out("/dev/null");
+    write_line_to(state, out);
+}
+
+BENCHMARK(walk_primes<next_prime>)->Name("walk/next_prime")->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(walk_primes<literal_next_prime>)->Name("walk/literal")->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(factorize_number<factorize>)->Name("factorize/product")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
+BENCHMARK(factorize_number<literal_factorize>)->Name("factorize/literal")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
+BENCHMARK(write_line_to_memory)->Name("write_line/memory");
+BENCHMARK(write_line_to_dev_null)->Name("write_line/dev_null");
+
+// Prints each product-to-yardstick ratio once all runs are in.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const bool single = run.run_type == Run::RT_Iteration;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (single || median)
+                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        print_ratio("walk/next_prime", "walk/literal");
+        print_ratio("factorize/product", "factorize/literal");
+    }
+
+private:
+    void print_ratio(const std::string& product, const std::string& yardstick)
+    {
+        const auto found = times_.find(product);
+        const auto against = times_.find(yardstick);
+        if (found == times_.end() || against == times_.end())
+            return;
+        GetOutputStream() << product << " / " << yardstick << ": "
+                          << found->second / against->second << '\n';
+    }
+
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+// Writes text exactly as it is, without a line end and without flushing.
+void write_text(std::ostream& out, std::string_view text);
+
+// Reads one integer: optional sign, base chosen by its first digit (0x hexadecimal,
+// 0 octal, else decimal), at most 15 characters, saturated at the 32-bit bounds.
+// Returns whether a digit was read. Input without a digit sets target to 0 and is
+// put back; input that ends before anything but whitespace leaves target alone.
+bool read_integer(std::istream& in, std::int32_t& target);
+
+namespace dialogue_detail {
+
+// Room for a whole result line, so that it leaves in one write.
+constexpr std::size_t line_capacity = 128;
+
+void put_piece(std::ostream& out, char* line, std::size_t& length, std::string_view text);
+void put_piece(std::ostream& out, char* line, std::size_t& length, std::int32_t value);
+void end_line(std::ostream& out, char* line, std::size_t length);
+
+} // namespace dialogue_detail
+
+// Writes the pieces (texts and integers) with nothing between them, then a line end,
+// and flushes, so that the line is visible as soon as it is complete.
+template <typename... Pieces>
+void write_line(std::ostream& out, const Pieces&... pieces)
+{
+    char line[dialogue_detail::line_capacity];
+    std::size_t length = 0;
+    (dialogue_detail::put_piece(out, line, length, pieces), ...);
+    dialogue_detail::end_line(out, line, length);
+}

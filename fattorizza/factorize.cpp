@@ -1,0 +1,22 @@
+#include "fattorizza/factorize.hpp"
+
+#include "common/dialogue.hpp"
+#include "common/next_prime.hpp"
+
+void factorize(std::ostream& out, std::int32_t number)
+{
+    std::int32_t cofactor = number;
+    for (std::int32_t prime = 2; prime <= cofactor; prime = next_prime(prime)) {
+        if (cofactor % prime == 0) {
+            std::int32_t exponent = 0;
+            do {
+                cofactor /= prime;
+                ++exponent;
+            } while (cofactor % prime == 0);
+            write_line(out, prime, "^", exponent);
+        }
+        // Every further prime exceeds the cofactor, and past 2147483647 there is none.
+        if (cofactor <= prime)
+            break;
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+// Writes the factorisation of number into prime powers, one line "prime^exponent" per
+// distinct prime factor, smallest first; nothing for a number below 2.
+void factorize(std::ostream& out, std::int32_t number);

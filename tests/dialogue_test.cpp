@@ -1,0 +1,240 @@
+#include <cstdint>
+#include <iterator>
+#include <locale>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/dialogue.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+
+// ---- Reading ------------------------------------------------------------------------
+
+constexpr std::int32_t untouched = 77;
+
+struct ReadCase {
+    std::string typed;
+    bool ok;
+    std::int32_t value;
+    std::string unread;
+};
+
+void PrintTo(const ReadCase& row, std::ostream* out)
+{
+    *out << '"';
+    for (const char c : row.typed) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f)
+            *out << c;
+        else
+            *out << "\\x" << std::hex << static_cast<int>(byte) << std::dec;
+    }
+    *out << '"';
+}
+
+const std::string nines(20, '9');
+const std::string zeros(15, '0');
+
+const ReadCase read_cases[] = {
+    // Decimal with and without a sign; leading white space of every kind.
+    {"42\n", true, 42, "\n"},
+    {"   42\n", true, 42, "\n"},
+    {" \t\v\f\r\n42\n", true, 42, "\n"},
+    {"\n\n\n42\n", true, 42, "\n"},
+    {"-7\n", true, -7, "\n"},
+    {"+13\n", true, 13, "\n"},
+    {"0\n", true, 0, "\n"},
+    {"-0\n", true, 0, "\n"},
+    {"5", true, 5, ""},
+
+    // The first digit chooses the base.
+    {"010\n", true, 8, "\n"},
+    {"0x1F\n", true, 31, "\n"},
+    {"0X1f\n", true, 31, "\n"},
+    {"-0x10\n", true, -16, "\n"},
+    {"+0xa\n", true, 10, "\n"},
+    {"08\n", true, 0, "8\n"},
+    {"019\n", true, 1, "9\n"},
+    {"0xfg\n", true, 15, "g\n"},
+
+    // The number ends at the first character that does not fit.
+    {"12abc\n", true, 12, "abc\n"},
+    {"20 30\n", true, 20, " 30\n"},
+    {"1-2\n", true, 1, "-2\n"},
+    {"7\xff\n", true, 7, "\xff\n"},
+
+    // No digit: the target becomes 0 and whatever was taken goes back.
+    {"abc\n", false, 0, "abc\n"},
+    {"- 5\n", false, 0, "- 5\n"},
+    {"--5\n", false, 0, "--5\n"},
+    {"+\n", false, 0, "+\n"},
+    {"-", false, 0, "-"},
+    {"0x\n", false, 0, "0x\n"},
+    {"0x", false, 0, "0x"},
+    {"-0xg\n", false, 0, "-0xg\n"},
+    {"0x-1\n", false, 0, "0x-1\n"},
+    {"  x1\n", false, 0, "x1\n"},
+    {"\xc3\xa9\n", false, 0, "\xc3\xa9\n"},
+    {"\0" "5\n"s, false, 0, "\0" "5\n"s},
+
+    // Nothing but white space before the end: the target stays as it was.
+    {"", false, untouched, ""},
+    {"\n\n \t\n", false, untouched, ""},
+
+    // At most 15 characters, sign and prefix included; the 16th stays.
+    {zeros + "123\n", true, 0, "123\n"},
+    {"+" + std::string(14, '0') + "7\n", true, 0, "7\n"},
+    {"0x0000000000001F\n", true, 1, "F\n"},
+    {"-0x000000000001F\n", true, -1, "F\n"},
+    {"123456789012345678\n", true, 2147483647, "678\n"},
+
+    // Saturation at both 32-bit bounds still counts as success.
+    {"2147483647\n", true, 2147483647, "\n"},
+    {"2147483648\n", true, 2147483647, "\n"},
+    {"4294967296\n", true, 2147483647, "\n"},
+    {nines + "\n", true, 2147483647, "99999\n"},
+    {"-2147483648\n", true, -2147483647 - 1, "\n"},
+    {"-2147483649\n", true, -2147483647 - 1, "\n"},
+    {"-" + nines + "\n", true, -2147483647 - 1, "999999\n"},
+    {"0x7fffffff\n", true, 2147483647, "\n"},
+    {"0x80000000\n", true, 2147483647, "\n"},
+    {"0xffffffffffff\n", true, 2147483647, "\n"},
+    {"-0x80000000\n", true, -2147483647 - 1, "\n"},
+    {"-0x80000001\n", true, -2147483647 - 1, "\n"},
+    {"017777777777\n", true, 2147483647, "\n"},
+    {"020000000000\n", true, 2147483647, "\n"},
+    {"-020000000000\n", true, -2147483647 - 1, "\n"},
+};
+
+class ReadInteger : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadInteger, TakesTheNumberAndLeavesTheRest)
+{
+    const ReadCase& row = GetParam();
+    std::istringstream in(row.typed);
+    std::int32_t target = untouched;
+
+    EXPECT_EQ(read_integer(in, target), row.ok);
+    EXPECT_EQ(target, row.value);
+
+    in.clear();
+    const std::string unread{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(unread, row.unread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadInteger, testing::ValuesIn(read_cases));
+
+TEST(ReadIntegerLimits, ReadsFifteenOfAMillionDigits)
+{
+    std::istringstream in(std::string(1000000, '7') + "\n");
+    std::int32_t target = 0;
+    EXPECT_TRUE(read_integer(in, target));
+    EXPECT_EQ(target, 2147483647);
+    const std::string unread{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(unread, std::string(1000000 - 15, '7') + "\n");
+}
+
+// An output buffer that keeps every write and every flush apart, in order.
+class RecordingBuffer : public std::streambuf {
+public:
+    std::vector<std::string> events;
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        events.emplace_back(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            events.emplace_back(1, traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        events.emplace_back("<flush>");
+        return 0;
+    }
+};
+
+TEST(ReadIntegerTie, FlushesThePromptBeforeTakingInput)
+{
+    RecordingBuffer screen;
+    std::ostream out(&screen);
+    std::istringstream in("5\n");
+    in.tie(&out);
+
+    write_text(out, "Dammi un numero: ");
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"Dammi un numero: "}));
+
+    std::int32_t target = 0;
+    read_integer(in, target);
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"Dammi un numero: ", "<flush>"}));
+}
+
+// ---- Writing ------------------------------------------------------------------------
+
+TEST(WriteText, WritesExactlyAndDoesNotFlush)
+{
+    RecordingBuffer screen;
+    std::ostream out(&screen);
+    write_text(out, "Genera numeri primi fino a: ");
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"Genera numeri primi fino a: "}));
+}
+
+struct LineCase {
+    std::string expected;
+    void (*write)(std::ostream&);
+};
+
+TEST(WriteLine, SendsEachLineInOneWriteThenFlushes)
+{
+    const LineCase cases[] = {
+        {"Software per fattorizzare numeri naturali\n",
+         [](std::ostream& out) { write_line(out, "Software per fattorizzare numeri naturali"); }},
+        {"2^3\n", [](std::ostream& out) { write_line(out, 2, "^", 3); }},
+        {"2147483647^1\n", [](std::ostream& out) { write_line(out, 2147483647, "^", 1); }},
+        {"-2147483648\n", [](std::ostream& out) { write_line(out, -2147483647 - 1); }},
+        {"0-1\n", [](std::ostream& out) { write_line(out, 0, -1); }},
+        {"\n", [](std::ostream& out) { write_line(out); }},
+    };
+    for (const LineCase& row : cases) {
+        SCOPED_TRACE(row.expected);
+        RecordingBuffer screen;
+        std::ostream out(&screen);
+        row.write(out);
+        EXPECT_EQ(screen.events, (std::vector<std::string>{row.expected, "<flush>"}));
+    }
+}
+
+TEST(WriteLine, KeepsALineLongerThanItsBufferWhole)
+{
+    const std::string long_text(300, 'a');
+    std::ostringstream out;
+    write_line(out, 1, long_text, 2, long_text.substr(0, 120), 3);
+    EXPECT_EQ(out.str(), "1" + long_text + "2" + long_text.substr(0, 120) + "3\n");
+}
+
+// Digit grouping with a dot every three digits, as some locales do.
+class GroupingPunct : public std::numpunct<char> {
+protected:
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(WriteLine, IgnoresTheLocaleOfTheStream)
+{
+    std::ostringstream out;
+    out.imbue(std::locale(out.getloc(), new GroupingPunct));
+    write_line(out, 1234567, "^", 1000);
+    EXPECT_EQ(out.str(), "1234567^1000\n");
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""End-to-end tests: runs a built program behind pipes and checks the exact bytes.
+
+Usage: e2e.py --suite {dialogue,live,faults} {elencora,fattorizza} PROGRAM
+"""
+
+import argparse
+import os
+import select
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+TIMEOUT = 60
+
+PROMPTS = {
+    "elencora": b"Genera numeri primi fino a: ",
+    "fattorizza": b"Software per fattorizzare numeri naturali\nDammi un numero: ",
+}
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, flush=True)
+
+
+def primes_up_to(limit):
+    """The primes up to limit, by a sieve of the test's own."""
+    if limit < 2:
+        return []
+    flags = bytearray([1]) * (limit + 1)
+    flags[0] = flags[1] = 0
+    for i in range(2, int(limit ** 0.5) + 1):
+        if flags[i]:
+            flags[i * i :: i] = bytes(len(range(i * i, limit + 1, i)))
+    return [i for i in range(limit + 1) if flags[i]]
+
+
+def listing(limit):
+    return b"".join(b"%d\n" % p for p in primes_up_to(limit))
+
+
+def run(program, typed, **kwargs):
+    return subprocess.run(
+        [program], input=typed, capture_output=True, timeout=TIMEOUT, **kwargs
+    )
+
+
+def expect_dialogue(program, typed, expected_out, label):
+    result = run(program, typed)
+    check(result.stdout == expected_out,
+          f"{label}: stdout {result.stdout[:200]!r} != {expected_out[:200]!r}")
+    check(result.stderr == b"", f"{label}: stderr {result.stderr[:200]!r}")
+    check(result.returncode == 0, f"{label}: exit status {result.returncode}")
+
+
+# ---- Dialogue: typed input against the exact output ------------------------------
+
+ELENCORA_CASES = [
+    (b"20\n", listing(20)),
+    (b"2\n", b"2\n"),
+    (b"3\n", b"2\n3\n"),
+    (b"19\n", listing(19)),
+    (b"18\n", listing(17)),
+    (b"1\n", b""),
+    (b"0\n", b""),
+    (b"-5\n", b""),
+    (b"-2147483648\n", b""),
+    (b"010\n", b"2\n3\n5\n7\n"),
+    (b"0x14\n", listing(20)),
+    (b"08\n", b""),
+    (b"20abc\n", listing(20)),
+    (b"20 30\n", listing(20)),
+    (b"\n\n  \t20\n", listing(20)),
+    (b"20", listing(20)),
+    (b"abc\n", b""),
+    (b"0x\n", b""),
+    (b"", b""),
+    (b"\n\n\n", b""),
+    (b"\0\0\0", b""),
+    (b"0" * 1000000 + b"\n", b""),
+    (b"100000\n", listing(100000)),
+]
+
+FATTORIZZA_CASES = [
+    (b"360\n", b"2^3\n3^2\n5^1\n"),
+    (b"210\n", b"2^1\n3^1\n5^1\n7^1\n"),
+    (b"2\n", b"2^1\n"),
+    (b"97\n", b"97^1\n"),
+    (b"512\n", b"2^9\n"),
+    (b"1\n", b""),
+    (b"0\n", b""),
+    (b"-12\n", b""),
+    (b"-2147483648\n", b""),
+    (b"0x1F\n", b"31^1\n"),
+    (b"012\n", b"2^1\n5^1\n"),
+    (b"2147483646\n", b"2^1\n3^2\n7^1\n11^1\n31^1\n151^1\n331^1\n"),
+    (b"1073741824\n", b"2^30\n"),
+    (b"1162261467\n", b"3^19\n"),
+    (b"2147117569\n", b"46337^2\n"),
+    (b"  360abc\n", b"2^3\n3^2\n5^1\n"),
+    (b"abc\n", b""),
+    (b"- 5\n", b""),
+    (b"0x\n", b""),
+    (b"", b""),
+    (b"\n \n", b""),
+    (b"\0", b""),
+    (b"0" * 1000000, b""),
+]
+
+
+def suite_dialogue(name, program):
+    prompt = PROMPTS[name]
+    cases = ELENCORA_CASES if name == "elencora" else FATTORIZZA_CASES
+    for typed, lines in cases:
+        expect_dialogue(program, typed, prompt + lines, f"typed {typed[:24]!r}")
+    if name == "elencora":
+        # pi(10^k): the number of primes up to each power of ten.
+        for limit, count in [(10, 4), (100, 25), (1000, 168), (10000, 1229),
+                             (1000000, 78498)]:
+            result = run(program, b"%d\n" % limit)
+            body = result.stdout[len(prompt):]
+            lines = body.count(b"\n")
+            check(result.stdout.startswith(prompt) and lines == count,
+                  f"limit {limit}: {lines} lines, expected {count}")
+            numbers = [int(line) for line in body.split()]
+            check(all(a < b for a, b in zip(numbers, numbers[1:])),
+                  f"limit {limit}: not strictly increasing")
+            check(numbers[-1] <= limit, f"limit {limit}: last line {numbers[-1]}")
+
+
+# ---- Live: both streams as pipes, output watched as it arrives ---------------------
+
+def read_exactly(stream, count, seconds):
+    """Reads count bytes from a pipe, giving up after seconds."""
+    data = b""
+    deadline = time.monotonic() + seconds
+    while len(data) < count:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            break
+        chunk = os.read(stream.fileno(), count - len(data))
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def suite_live(name, program):
+    prompt = PROMPTS[name]
+    proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    try:
+        shown = read_exactly(proc.stdout, len(prompt), 20)
+        check(shown == prompt, f"before any input: {shown!r}")
+        check(proc.poll() is None, "ended before any input")
+
+        if name == "elencora":
+            typed, first = b"2000000000\n", b"2\n3\n5\n7\n11\n"
+        else:
+            # 2 * 1073741789: the walk towards the large factor takes minutes.
+            typed, first = b"2147483578\n", b"2^1\n"
+        proc.stdin.write(typed)
+        proc.stdin.flush()
+        arrived = read_exactly(proc.stdout, len(first), 20)
+        check(arrived == first, f"after {typed!r}: {arrived!r}")
+        check(proc.poll() is None, "ended instead of going on with the walk")
+    finally:
+        proc.kill()
+        proc.wait()
+    check(proc.stderr.read() == b"", "stderr not empty")
+
+
+# ---- Faults: broken streams and endless input --------------------------------------
+
+def feed_endlessly(proc, chunk, seconds):
+    """Writes chunk over and over until the program stops reading or time is up."""
+    deadline = time.monotonic() + seconds
+    try:
+        while time.monotonic() < deadline:
+            proc.stdin.write(chunk)
+            proc.stdin.flush()
+    except (BrokenPipeError, OSError):
+        pass
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def expect_quiet_end(label, result, expected_out=None, signals=()):
+    check(result.stderr == b"", f"{label}: stderr {result.stderr[:200]!r}")
+    check(result.returncode >= 0 or -result.returncode in signals,
+          f"{label}: killed by signal {-result.returncode}")
+    if expected_out is not None:
+        check(result.stdout == expected_out, f"{label}: stdout {result.stdout[:200]!r}")
+
+
+def suite_faults(name, program):
+    prompt = PROMPTS[name]
+    small = b"20\n" if name == "elencora" else b"360\n"
+
+    # Standard input closed, or a directory: no number, nothing written after the prompt.
+    result = subprocess.run([program], capture_output=True, timeout=TIMEOUT,
+                            stdin=subprocess.DEVNULL, preexec_fn=lambda: os.close(0))
+    expect_quiet_end("stdin closed", result, prompt)
+    check(result.returncode == 0, f"stdin closed: exit status {result.returncode}")
+    directory = os.open("/", os.O_RDONLY)
+    try:
+        result = subprocess.run([program], capture_output=True, timeout=TIMEOUT,
+                                stdin=directory)
+    finally:
+        os.close(directory)
+    expect_quiet_end("stdin a directory", result, prompt)
+
+    # Endless input that holds no number ends the read at once.
+    for chunk in (b"\0" * 4096, b"x" * 4096, b"0" * 4096):
+        proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        feeder = threading.Thread(target=feed_endlessly, args=(proc, chunk, 30))
+        feeder.start()
+        proc.wait(timeout=TIMEOUT)
+        feeder.join()
+        out, err = proc.stdout.read(), proc.stderr.read()
+        proc.stdout.close()
+        proc.stderr.close()
+        label = f"endless {chunk[:1]!r}"
+        expect_quiet_end(label, subprocess.CompletedProcess([], proc.returncode, out, err),
+                         prompt)
+
+    # Endless white space: the read keeps waiting, in flat memory, until the input ends.
+    proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    feeder = threading.Thread(target=feed_endlessly, args=(proc, b" \n\t" * 4096, 3))
+    feeder.start()
+    time.sleep(0.5)
+    before = resident_kib(proc.pid)
+    time.sleep(2)
+    after = resident_kib(proc.pid)
+    check(proc.poll() is None, "endless white space: stopped waiting")
+    feeder.join()
+    proc.stdin.close()
+    proc.wait(timeout=TIMEOUT)
+    check(after - before < 1024, f"endless white space: memory grew {before} -> {after} KiB")
+    expect_quiet_end("endless white space",
+                     subprocess.CompletedProcess([], proc.returncode, proc.stdout.read(),
+                                                 proc.stderr.read()), prompt)
+    proc.stdout.close()
+    proc.stderr.close()
+
+    # Standard output closed, or full: write errors go unreported, and nothing crashes.
+    result = subprocess.run([program], input=small, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, timeout=TIMEOUT,
+                            preexec_fn=lambda: os.close(1))
+    expect_quiet_end("stdout closed", result)
+    with open("/dev/full", "wb") as full:
+        result = subprocess.run([program], input=small, stdout=full, stderr=subprocess.PIPE,
+                                timeout=TIMEOUT)
+    expect_quiet_end("stdout full", result)
+
+    # A reader that goes away after one line. With SIGPIPE at its default the program
+    # ends with it; ignored, the walk runs on to its end unheard.
+    for ignored, typed in ((False, b"2000000000\n" if name == "elencora" else b"2147483578\n"),
+                           (True, b"5000\n")):
+        def prepare(ignored=ignored):
+            if ignored:
+                signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+        label = "reader gone, SIGPIPE " + ("ignored" if ignored else "default")
+        proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=prepare)
+        proc.stdin.write(typed)
+        proc.stdin.close()
+        proc.stdout.readline()
+        proc.stdout.close()
+        try:
+            proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            check(False, f"{label}: still running")
+        err = proc.stderr.read()
+        proc.stderr.close()
+        expect_quiet_end(label, subprocess.CompletedProcess([], proc.returncode, None, err),
+                         signals=() if ignored else (signal.SIGPIPE,))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--suite", choices=["dialogue", "live", "faults"], required=True)
+    parser.add_argument("name", choices=sorted(PROMPTS))
+    parser.add_argument("program")
+    args = parser.parse_args()
+    {"dialogue": suite_dialogue, "live": suite_live, "faults": suite_faults}[args.suite](
+        args.name, args.program)
+    print(f"{args.name} {args.suite}: {len(failures)} failed", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
