@@ -8,11 +8,11 @@ std::int32_t next_prime(std::int32_t prime)
     std::int32_t candidate = prime + 2;
     std::int32_t divisor = 3;
     for (;;) {
-        // Quotient and remainder side by side, so that the compiler takes both from
-        // one division; the bound divisor - 1 <= candidate / divisor needs no product
-        // that could overflow, and stops the trials past the square root.
+        // One division per trial: the remainder comes from the quotient, which the
+        // bound needs anyway. The bound divisor - 1 <= candidate / divisor takes no
+        // product that could overflow, and ends the trials past the square root.
         const std::int32_t quotient = candidate / divisor;
-        const std::int32_t remainder = candidate % divisor;
+        const std::int32_t remainder = candidate - quotient * divisor;
         if (divisor - 1 > quotient)
             return candidate;
         if (remainder == 0) {
