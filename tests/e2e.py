@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """End-to-end tests: runs a built program behind pipes and checks the exact bytes.
 
-Usage: e2e.py --suite {dialogue,live,faults} {elencora,fattorizza} PROGRAM
+Usage: e2e.py --suite {dialogue,live,faults} [--launcher PATH] [--crlf]
+              {elencora,fattorizza} PROGRAM
+
+--launcher runs the program through another one (Wine, for the Windows programs);
+--crlf maps every line end typed and expected to CR LF, as on a Windows console.
 """
 
 import argparse
@@ -21,6 +25,17 @@ PROMPTS = {
 }
 
 failures = []
+launcher = []
+line_end = b"\n"
+
+
+def command(program):
+    return launcher + [program]
+
+
+def console(text):
+    """Text as the console carries it, with the platform's line ends."""
+    return text.replace(b"\n", line_end)
 
 
 def check(condition, what):
@@ -47,12 +62,14 @@ def listing(limit):
 
 def run(program, typed, **kwargs):
     return subprocess.run(
-        [program], input=typed, capture_output=True, timeout=TIMEOUT, **kwargs
+        command(program), input=console(typed), capture_output=True, timeout=TIMEOUT,
+        **kwargs
     )
 
 
 def expect_dialogue(program, typed, expected_out, label):
     result = run(program, typed)
+    expected_out = console(expected_out)
     check(result.stdout == expected_out,
           f"{label}: stdout {result.stdout[:200]!r} != {expected_out[:200]!r}")
     check(result.stderr == b"", f"{label}: stderr {result.stderr[:200]!r}")
@@ -124,9 +141,9 @@ def suite_dialogue(name, program):
         for limit, count in [(10, 4), (100, 25), (1000, 168), (10000, 1229),
                              (1000000, 78498)]:
             result = run(program, b"%d\n" % limit)
-            body = result.stdout[len(prompt):]
-            lines = body.count(b"\n")
-            check(result.stdout.startswith(prompt) and lines == count,
+            body = result.stdout[len(console(prompt)):]
+            lines = body.count(line_end)
+            check(result.stdout.startswith(console(prompt)) and lines == count,
                   f"limit {limit}: {lines} lines, expected {count}")
             numbers = [int(line) for line in body.split()]
             check(all(a < b for a, b in zip(numbers, numbers[1:])),
@@ -152,8 +169,8 @@ def read_exactly(stream, count, seconds):
 
 
 def suite_live(name, program):
-    prompt = PROMPTS[name]
-    proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    prompt = console(PROMPTS[name])
+    proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
     try:
         shown = read_exactly(proc.stdout, len(prompt), 20)
@@ -165,6 +182,7 @@ def suite_live(name, program):
         else:
             # 2 * 1073741789: the walk towards the large factor takes minutes.
             typed, first = b"2147483578\n", b"2^1\n"
+        typed, first = console(typed), console(first)
         proc.stdin.write(typed)
         proc.stdin.flush()
         arrived = read_exactly(proc.stdout, len(first), 20)
@@ -267,8 +285,9 @@ def suite_faults(name, program):
                                 timeout=TIMEOUT)
     expect_quiet_end("stdout full", result)
 
-    # A reader that goes away after one line. With SIGPIPE at its default the program
-    # ends with it; ignored, the walk runs on to its end unheard.
+    # A reader that goes away once it has the prompt, before the first result line is
+    # written. With SIGPIPE at its default the program ends at that line; ignored, the
+    # walk runs on to its end unheard.
     for ignored, typed in ((False, b"2000000000\n" if name == "elencora" else b"2147483578\n"),
                            (True, b"5000\n")):
         def prepare(ignored=ignored):
@@ -277,10 +296,10 @@ def suite_faults(name, program):
         label = "reader gone, SIGPIPE " + ("ignored" if ignored else "default")
         proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, preexec_fn=prepare)
+        read_exactly(proc.stdout, len(prompt), 20)
+        proc.stdout.close()
         proc.stdin.write(typed)
         proc.stdin.close()
-        proc.stdout.readline()
-        proc.stdout.close()
         try:
             proc.wait(timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -296,9 +315,16 @@ def suite_faults(name, program):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--suite", choices=["dialogue", "live", "faults"], required=True)
+    parser.add_argument("--launcher")
+    parser.add_argument("--crlf", action="store_true")
     parser.add_argument("name", choices=sorted(PROMPTS))
     parser.add_argument("program")
     args = parser.parse_args()
+    global line_end
+    if args.launcher:
+        launcher.append(args.launcher)
+    if args.crlf:
+        line_end = b"\r\n"
     {"dialogue": suite_dialogue, "live": suite_live, "faults": suite_faults}[args.suite](
         args.name, args.program)
     print(f"{args.name} {args.suite}: {len(failures)} failed", flush=True)

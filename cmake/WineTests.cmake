@@ -1,0 +1,30 @@
+# Runs tests of Windows programs under Wine in a throwaway prefix of their own, made
+# once before them, so that Wine's start-up messages never reach a program's output.
+
+set(primi_wine_prefix "${CMAKE_BINARY_DIR}/wineprefix")
+get_filename_component(primi_wine_dir "${CMAKE_CROSSCOMPILING_EMULATOR}" DIRECTORY)
+find_program(PRIMI_WINESERVER NAMES wineserver64 wineserver HINTS "${primi_wine_dir}" REQUIRED)
+
+# No Mono or Gecko: there is nothing to download them from, and nothing here needs them.
+set(primi_wine_environment
+    "WINEPREFIX=${primi_wine_prefix}"
+    "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=mscoree,mshtml=")
+
+add_test(NAME wine.prefix
+    COMMAND "${CMAKE_COMMAND}" -E env ${primi_wine_environment}
+            sh -c "rm -rf \"$0\" && \"$1\" wineboot -i && \"$2\" -w" "${primi_wine_prefix}"
+            "${CMAKE_CROSSCOMPILING_EMULATOR}" "${PRIMI_WINESERVER}")
+set_tests_properties(wine.prefix PROPERTIES
+    FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${primi_wine_environment}")
+
+# Ends the Wine server with the tests; it is already gone when it found nothing to serve.
+add_test(NAME wine.stop
+    COMMAND "${CMAKE_COMMAND}" -E env ${primi_wine_environment}
+            sh -c "\"$0\" -k || true" "${PRIMI_WINESERVER}")
+set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+
+function(primi_wine_test name)
+    set_tests_properties(${name} PROPERTIES
+        FIXTURES_REQUIRED wine ENVIRONMENT "${primi_wine_environment}")
+endfunction()
