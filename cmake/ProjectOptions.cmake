@@ -13,6 +13,7 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 
 option(PRIMI_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(PRIMI_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
+option(PRIMI_FUZZ "Build the libFuzzer targets (Clang only)" OFF)
 
 # Linked by every target of the project, so that all of them build the same way.
 add_library(primi_options INTERFACE)
@@ -25,5 +26,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
             -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_compile_options(primi_options INTERFACE ${primi_sanitize_flags})
         target_link_options(primi_options INTERFACE ${primi_sanitize_flags})
+    endif()
+    if(PRIMI_FUZZ)
+        target_compile_options(primi_options INTERFACE -fsanitize=fuzzer-no-link)
     endif()
 endif()

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """End-to-end tests: runs a built program behind pipes and checks the exact bytes.
 
-Usage: e2e.py --suite {dialogue,live,faults} [--launcher PATH] [--crlf]
-              {elencora,fattorizza} PROGRAM
+Usage: e2e.py --suite {dialogue,live,faults} [--launcher COMMAND] [--crlf]
+              [--memory-limit MIB] {elencora,fattorizza} PROGRAM
 
---launcher runs the program through another one (Wine, for the Windows programs);
---crlf maps every line end typed and expected to CR LF, as on a Windows console.
+--launcher runs the program through another command (Wine for the Windows programs,
+valgrind); --crlf maps every line end typed and expected to CR LF, as on a Windows
+console; --memory-limit caps the address space of the program in the faults suite.
 """
 
 import argparse
 import os
+import resource
 import select
+import shlex
 import signal
 import subprocess
 import sys
@@ -27,6 +30,7 @@ PROMPTS = {
 failures = []
 launcher = []
 line_end = b"\n"
+memory_limit = None
 
 
 def command(program):
@@ -207,6 +211,12 @@ def feed_endlessly(proc, chunk, seconds):
         pass
 
 
+def limit_memory():
+    """Caps the address space of the program about to start, where a cap is set."""
+    if memory_limit:
+        resource.setrlimit(resource.RLIMIT_AS, (memory_limit, memory_limit))
+
+
 def resident_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -240,10 +250,11 @@ def suite_faults(name, program):
         os.close(directory)
     expect_quiet_end("stdin a directory", result, prompt)
 
-    # Endless input that holds no number ends the read at once.
+    # Endless input that holds no number, or only a number's first 15 characters, ends
+    # the read at once.
     for chunk in (b"\0" * 4096, b"x" * 4096, b"0" * 4096):
         proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+                                stderr=subprocess.PIPE, preexec_fn=limit_memory)
         feeder = threading.Thread(target=feed_endlessly, args=(proc, chunk, 30))
         feeder.start()
         proc.wait(timeout=TIMEOUT)
@@ -257,7 +268,7 @@ def suite_faults(name, program):
 
     # Endless white space: the read keeps waiting, in flat memory, until the input ends.
     proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
+                            stderr=subprocess.PIPE, preexec_fn=limit_memory)
     feeder = threading.Thread(target=feed_endlessly, args=(proc, b" \n\t" * 4096, 3))
     feeder.start()
     time.sleep(0.5)
@@ -317,12 +328,15 @@ def main():
     parser.add_argument("--suite", choices=["dialogue", "live", "faults"], required=True)
     parser.add_argument("--launcher")
     parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("--memory-limit", type=int, metavar="MIB")
     parser.add_argument("name", choices=sorted(PROMPTS))
     parser.add_argument("program")
     args = parser.parse_args()
-    global line_end
+    global line_end, memory_limit
     if args.launcher:
-        launcher.append(args.launcher)
+        launcher.extend(shlex.split(args.launcher))
+    if args.memory_limit:
+        memory_limit = args.memory_limit << 20
     if args.crlf:
         line_end = b"\r\n"
     {"dialogue": suite_dialogue, "live": suite_live, "faults": suite_faults}[args.suite](
