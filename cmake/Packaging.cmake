@@ -1,0 +1,28 @@
+# CPack: a Debian package from the Linux builds, a zip from the Windows ones.
+
+set(CPACK_PACKAGE_NAME primi)
+set(CPACK_PACKAGE_VENDOR "primi developers")
+set(CPACK_PACKAGE_CONTACT "primi developers <primi@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "list primes and factorise numbers at the console")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Two small interactive console programs with Italian texts: elencora asks for an
+upper limit and lists every prime up to it, one per line; fattorizza asks for a
+number and writes its factorisation into prime powers, one line per prime.")
+set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(CPACK_SYSTEM_NAME win32)
+    else()
+        set(CPACK_SYSTEM_NAME win64)
+    endif()
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION math)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)
