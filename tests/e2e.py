@@ -195,7 +195,7 @@ def suite_live(name, program):
     finally:
         proc.kill()
         proc.wait()
-    check(proc.stderr.read() == b"", "stderr not empty")
+    check(finished(proc).stderr == b"", "stderr not empty")
 
 
 # ---- Faults: broken streams and endless input --------------------------------------
@@ -223,6 +223,16 @@ def resident_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     return 0
+
+
+def finished(proc):
+    """What a program that has ended left on its pipes, with its exit status."""
+    out = proc.stdout.read() if proc.stdout and not proc.stdout.closed else None
+    err = proc.stderr.read()
+    for stream in (proc.stdout, proc.stderr):
+        if stream:
+            stream.close()
+    return subprocess.CompletedProcess(proc.args, proc.returncode, out, err)
 
 
 def expect_quiet_end(label, result, expected_out=None, signals=()):
@@ -259,12 +269,7 @@ def suite_faults(name, program):
         feeder.start()
         proc.wait(timeout=TIMEOUT)
         feeder.join()
-        out, err = proc.stdout.read(), proc.stderr.read()
-        proc.stdout.close()
-        proc.stderr.close()
-        label = f"endless {chunk[:1]!r}"
-        expect_quiet_end(label, subprocess.CompletedProcess([], proc.returncode, out, err),
-                         prompt)
+        expect_quiet_end(f"endless {chunk[:1]!r}", finished(proc), prompt)
 
     # Endless white space: the read keeps waiting, in flat memory, until the input ends.
     proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -280,11 +285,7 @@ def suite_faults(name, program):
     proc.stdin.close()
     proc.wait(timeout=TIMEOUT)
     check(after - before < 1024, f"endless white space: memory grew {before} -> {after} KiB")
-    expect_quiet_end("endless white space",
-                     subprocess.CompletedProcess([], proc.returncode, proc.stdout.read(),
-                                                 proc.stderr.read()), prompt)
-    proc.stdout.close()
-    proc.stderr.close()
+    expect_quiet_end("endless white space", finished(proc), prompt)
 
     # Standard output closed, or full: write errors go unreported, and nothing crashes.
     result = subprocess.run([program], input=small, stdout=subprocess.DEVNULL,
@@ -317,10 +318,7 @@ def suite_faults(name, program):
             proc.kill()
             proc.wait()
             check(False, f"{label}: still running")
-        err = proc.stderr.read()
-        proc.stderr.close()
-        expect_quiet_end(label, subprocess.CompletedProcess([], proc.returncode, None, err),
-                         signals=() if ignored else (signal.SIGPIPE,))
+        expect_quiet_end(label, finished(proc), signals=() if ignored else (signal.SIGPIPE,))
 
 
 def main():
