@@ -92,6 +92,9 @@ BENCHMARK(write_line_to_dev_null)->Name("write_line/dev_null");
 // Prints each product-to-yardstick ratio once all runs are in.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain columns, without colours, so that the figures read the same in a log.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
