@@ -248,13 +248,13 @@ def suite_faults(name, program):
     small = b"20\n" if name == "elencora" else b"360\n"
 
     # Standard input closed, or a directory: no number, nothing written after the prompt.
-    result = subprocess.run([program], capture_output=True, timeout=TIMEOUT,
+    result = subprocess.run(command(program), capture_output=True, timeout=TIMEOUT,
                             stdin=subprocess.DEVNULL, preexec_fn=lambda: os.close(0))
     expect_quiet_end("stdin closed", result, prompt)
     check(result.returncode == 0, f"stdin closed: exit status {result.returncode}")
     directory = os.open("/", os.O_RDONLY)
     try:
-        result = subprocess.run([program], capture_output=True, timeout=TIMEOUT,
+        result = subprocess.run(command(program), capture_output=True, timeout=TIMEOUT,
                                 stdin=directory)
     finally:
         os.close(directory)
@@ -263,7 +263,7 @@ def suite_faults(name, program):
     # Endless input that holds no number, or only a number's first 15 characters, ends
     # the read at once.
     for chunk in (b"\0" * 4096, b"x" * 4096, b"0" * 4096):
-        proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, preexec_fn=limit_memory)
         feeder = threading.Thread(target=feed_endlessly, args=(proc, chunk, 30))
         feeder.start()
@@ -272,7 +272,7 @@ def suite_faults(name, program):
         expect_quiet_end(f"endless {chunk[:1]!r}", finished(proc), prompt)
 
     # Endless white space: the read keeps waiting, in flat memory, until the input ends.
-    proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, preexec_fn=limit_memory)
     feeder = threading.Thread(target=feed_endlessly, args=(proc, b" \n\t" * 4096, 3))
     feeder.start()
@@ -288,12 +288,12 @@ def suite_faults(name, program):
     expect_quiet_end("endless white space", finished(proc), prompt)
 
     # Standard output closed, or full: write errors go unreported, and nothing crashes.
-    result = subprocess.run([program], input=small, stdout=subprocess.DEVNULL,
+    result = subprocess.run(command(program), input=small, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, timeout=TIMEOUT,
                             preexec_fn=lambda: os.close(1))
     expect_quiet_end("stdout closed", result)
     with open("/dev/full", "wb") as full:
-        result = subprocess.run([program], input=small, stdout=full, stderr=subprocess.PIPE,
+        result = subprocess.run(command(program), input=small, stdout=full, stderr=subprocess.PIPE,
                                 timeout=TIMEOUT)
     expect_quiet_end("stdout full", result)
 
@@ -306,7 +306,7 @@ def suite_faults(name, program):
             if ignored:
                 signal.signal(signal.SIGPIPE, signal.SIG_IGN)
         label = "reader gone, SIGPIPE " + ("ignored" if ignored else "default")
-        proc = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, preexec_fn=prepare)
         read_exactly(proc.stdout, len(prompt), 20)
         proc.stdout.close()
