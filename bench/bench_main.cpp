@@ -35,8 +35,9 @@ void walk_primes(benchmark::State& state)
     state.counters["primes"] = static_cast<double>(count);
 }
 
-// The factoriser's walk, written as its algorithm reads, on the literal step.
-void literal_factorize(std::ostream& out, std::int32_t n)
+// The factoriser's walk, written as its algorithm reads, on the literal step; like the
+// product's, it ends on a line that could not be written.
+bool literal_factorize(std::ostream& out, std::int32_t n)
 {
     for (std::int32_t p = 2; p <= n; p = literal_next_prime(p)) {
         if (n % p == 0) {
@@ -46,18 +47,20 @@ void literal_factorize(std::ostream& out, std::int32_t n)
                 ++e;
                 n /= p;
             }
-            write_line(out, p, "^", e);
+            if (!write_line(out, p, "^", e))
+                return false;
         }
     }
+    return true;
 }
 
-template <void (*walk)(std::ostream&, std::int32_t)>
+template <bool (*walk)(std::ostream&, std::int32_t)>
 void factorize_number(benchmark::State& state)
 {
     const auto number = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
         std::ostringstream out;
-        walk(out, number);
+        benchmark::DoNotOptimize(walk(out, number));
         benchmark::DoNotOptimize(out.str().size());
     }
 }
@@ -66,7 +69,7 @@ void write_line_to(benchmark::State& state, std::ostream& out)
 {
     std::int32_t prime = 2147483647;
     for (auto _ : state)
-        write_line(out, prime);
+        benchmark::DoNotOptimize(write_line(out, prime));
     state.SetItemsProcessed(state.iterations());
 }
 

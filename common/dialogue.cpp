@@ -152,11 +152,12 @@ void put_piece(std::ostream& out, char* line, std::size_t& length, std::int32_t 
     length = static_cast<std::size_t>(result.ptr - line);
 }
 
-void end_line(std::ostream& out, char* line, std::size_t length)
+bool end_line(std::ostream& out, char* line, std::size_t length)
 {
     line[length++] = '\n';
     out.write(line, static_cast<std::streamsize>(length));
     out.flush();
+    return out.good();
 }
 
 } // namespace dialogue_detail

@@ -22,17 +22,18 @@ constexpr std::size_t line_capacity = 128;
 
 void put_piece(std::ostream& out, char* line, std::size_t& length, std::string_view text);
 void put_piece(std::ostream& out, char* line, std::size_t& length, std::int32_t value);
-void end_line(std::ostream& out, char* line, std::size_t length);
+bool end_line(std::ostream& out, char* line, std::size_t length);
 
 } // namespace dialogue_detail
 
 // Writes the pieces (texts and integers) with nothing between them, then a line end,
-// and flushes, so that the line is visible as soon as it is complete.
+// and flushes, so that the line is visible as soon as it is complete. Returns whether
+// the line went out; once one is lost, nothing more gets through to the stream.
 template <typename... Pieces>
-void write_line(std::ostream& out, const Pieces&... pieces)
+[[nodiscard]] bool write_line(std::ostream& out, const Pieces&... pieces)
 {
     char line[dialogue_detail::line_capacity];
     std::size_t length = 0;
     (dialogue_detail::put_piece(out, line, length, pieces), ...);
-    dialogue_detail::end_line(out, line, length);
+    return dialogue_detail::end_line(out, line, length);
 }

@@ -3,7 +3,7 @@
 #include "common/dialogue.hpp"
 #include "common/next_prime.hpp"
 
-void factorize(std::ostream& out, std::int32_t number)
+bool factorize(std::ostream& out, std::int32_t number)
 {
     std::int32_t cofactor = number;
     for (std::int32_t prime = 2; prime <= cofactor; prime = next_prime(prime)) {
@@ -13,10 +13,13 @@ void factorize(std::ostream& out, std::int32_t number)
                 cofactor /= prime;
                 ++exponent;
             } while (cofactor % prime == 0);
-            write_line(out, prime, "^", exponent);
+            // The next factor may be an hour's walk away: not worth it for no reader.
+            if (!write_line(out, prime, "^", exponent))
+                return false;
         }
         // Every further prime exceeds the cofactor, and past 2147483647 there is none.
         if (cofactor <= prime)
             break;
     }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/dialogue.hpp"
+#include "refusing_output.hpp"
 
 namespace {
 
@@ -191,25 +192,25 @@ TEST(WriteText, WritesExactlyAndDoesNotFlush)
 
 struct LineCase {
     std::string expected;
-    void (*write)(std::ostream&);
+    bool (*write)(std::ostream&);
 };
 
 TEST(WriteLine, SendsEachLineInOneWriteThenFlushes)
 {
     const LineCase cases[] = {
         {"Software per fattorizzare numeri naturali\n",
-         [](std::ostream& out) { write_line(out, "Software per fattorizzare numeri naturali"); }},
-        {"2^3\n", [](std::ostream& out) { write_line(out, 2, "^", 3); }},
-        {"2147483647^1\n", [](std::ostream& out) { write_line(out, 2147483647, "^", 1); }},
-        {"-2147483648\n", [](std::ostream& out) { write_line(out, -2147483647 - 1); }},
-        {"0-1\n", [](std::ostream& out) { write_line(out, 0, -1); }},
-        {"\n", [](std::ostream& out) { write_line(out); }},
+         [](std::ostream& out) { return write_line(out, "Software per fattorizzare numeri naturali"); }},
+        {"2^3\n", [](std::ostream& out) { return write_line(out, 2, "^", 3); }},
+        {"2147483647^1\n", [](std::ostream& out) { return write_line(out, 2147483647, "^", 1); }},
+        {"-2147483648\n", [](std::ostream& out) { return write_line(out, -2147483647 - 1); }},
+        {"0-1\n", [](std::ostream& out) { return write_line(out, 0, -1); }},
+        {"\n", [](std::ostream& out) { return write_line(out); }},
     };
     for (const LineCase& row : cases) {
         SCOPED_TRACE(row.expected);
         RecordingBuffer screen;
         std::ostream out(&screen);
-        row.write(out);
+        EXPECT_TRUE(row.write(out));
         EXPECT_EQ(screen.events, (std::vector<std::string>{row.expected, "<flush>"}));
     }
 }
@@ -218,8 +219,24 @@ TEST(WriteLine, KeepsALineLongerThanItsBufferWhole)
 {
     const std::string long_text(300, 'a');
     std::ostringstream out;
-    write_line(out, 1, long_text, 2, long_text.substr(0, 120), 3);
+    EXPECT_TRUE(write_line(out, 1, long_text, 2, long_text.substr(0, 120), 3));
     EXPECT_EQ(out.str(), "1" + long_text + "2" + long_text.substr(0, 120) + "3\n");
+}
+
+TEST(WriteLine, ReportsTheFirstLineThatDoesNotGoOutAndEveryOneAfter)
+{
+    for (const auto refuses : {RefusingOutput::Refuses::at_write, RefusingOutput::Refuses::at_flush}) {
+        SCOPED_TRACE(refuses == RefusingOutput::Refuses::at_write ? "at write" : "at flush");
+        // Room for the first three lines and part of the fourth.
+        RefusingOutput screen(7, refuses);
+        std::ostream out(&screen);
+        EXPECT_TRUE(write_line(out, 2));
+        EXPECT_TRUE(write_line(out, 3));
+        EXPECT_TRUE(write_line(out, 5));
+        EXPECT_FALSE(write_line(out, 17));
+        EXPECT_FALSE(write_line(out, 19));
+        EXPECT_EQ(screen.delivered, "2\n3\n5\n1");
+    }
 }
 
 // Digit grouping with a dot every three digits, as some locales do.
@@ -233,7 +250,7 @@ TEST(WriteLine, IgnoresTheLocaleOfTheStream)
 {
     std::ostringstream out;
     out.imbue(std::locale(out.getloc(), new GroupingPunct));
-    write_line(out, 1234567, "^", 1000);
+    EXPECT_TRUE(write_line(out, 1234567, "^", 1000));
     EXPECT_EQ(out.str(), "1234567^1000\n");
 }
 

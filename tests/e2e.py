@@ -197,6 +197,40 @@ def suite_live(name, program):
         proc.wait()
     check(finished(proc).stderr == b"", "stderr not empty")
 
+    # A reader that goes away in the middle ends the run at the next line, whose write
+    # fails, instead of leaving the program computing for no one. With SIGPIPE at its
+    # default, Linux ends it by the signal; ignored, as a parent may leave it, or on
+    # Windows, where there is no such signal, the program ends with status 1.
+    for ignored in (False, True):
+        def prepare(ignored=ignored):
+            if ignored:
+                signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+        label = "reader gone, SIGPIPE " + ("ignored" if ignored else "default")
+        proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=prepare)
+        if name == "elencora":
+            # Two lines of a listing that would take the best part of an hour.
+            typed, heard = b"2000000000\n", prompt + console(b"2\n3\n")
+            proc.stdin.write(console(typed))
+            proc.stdin.flush()
+            check(read_exactly(proc.stdout, len(heard), 20) == heard, f"{label}: first lines")
+            proc.stdout.close()
+        else:
+            # Gone before the first factor, 2, whose line is written at once; the second
+            # factor, 1073741789, lies minutes away.
+            check(read_exactly(proc.stdout, len(prompt), 20) == prompt, f"{label}: prompt")
+            proc.stdout.close()
+            proc.stdin.write(console(b"2147483578\n"))
+        proc.stdin.close()
+        try:
+            proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            check(False, f"{label}: still running")
+        status = 1 if ignored or line_end != b"\n" else -signal.SIGPIPE
+        expect_quiet_end(label, finished(proc), status=status)
+
 
 # ---- Faults: broken streams and endless input --------------------------------------
 
@@ -235,23 +269,20 @@ def finished(proc):
     return subprocess.CompletedProcess(proc.args, proc.returncode, out, err)
 
 
-def expect_quiet_end(label, result, expected_out=None, signals=()):
+def expect_quiet_end(label, result, expected_out=None, status=0):
     check(result.stderr == b"", f"{label}: stderr {result.stderr[:200]!r}")
-    check(result.returncode >= 0 or -result.returncode in signals,
-          f"{label}: killed by signal {-result.returncode}")
+    check(result.returncode == status, f"{label}: status {result.returncode}, expected {status}")
     if expected_out is not None:
         check(result.stdout == expected_out, f"{label}: stdout {result.stdout[:200]!r}")
 
 
 def suite_faults(name, program):
     prompt = PROMPTS[name]
-    small = b"20\n" if name == "elencora" else b"360\n"
 
     # Standard input closed, or a directory: no number, nothing written after the prompt.
     result = subprocess.run(command(program), capture_output=True, timeout=TIMEOUT,
                             stdin=subprocess.DEVNULL, preexec_fn=lambda: os.close(0))
     expect_quiet_end("stdin closed", result, prompt)
-    check(result.returncode == 0, f"stdin closed: exit status {result.returncode}")
     directory = os.open("/", os.O_RDONLY)
     try:
         result = subprocess.run(command(program), capture_output=True, timeout=TIMEOUT,
@@ -287,38 +318,17 @@ def suite_faults(name, program):
     check(after - before < 1024, f"endless white space: memory grew {before} -> {after} KiB")
     expect_quiet_end("endless white space", finished(proc), prompt)
 
-    # Standard output closed, or full: write errors go unreported, and nothing crashes.
-    result = subprocess.run(command(program), input=small, stdout=subprocess.DEVNULL,
+    # Standard output closed, or full: the first line that cannot be written ends the
+    # run with status 1, before any walking for no one, and still without a word.
+    typed = b"2000000000\n" if name == "elencora" else b"2147483578\n"
+    result = subprocess.run(command(program), input=typed, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, timeout=TIMEOUT,
                             preexec_fn=lambda: os.close(1))
-    expect_quiet_end("stdout closed", result)
+    expect_quiet_end("stdout closed", result, status=1)
     with open("/dev/full", "wb") as full:
-        result = subprocess.run(command(program), input=small, stdout=full, stderr=subprocess.PIPE,
-                                timeout=TIMEOUT)
-    expect_quiet_end("stdout full", result)
-
-    # A reader that goes away once it has the prompt, before the first result line is
-    # written. With SIGPIPE at its default the program ends at that line; ignored, the
-    # walk runs on to its end unheard.
-    for ignored, typed in ((False, b"2000000000\n" if name == "elencora" else b"2147483578\n"),
-                           (True, b"5000\n")):
-        def prepare(ignored=ignored):
-            if ignored:
-                signal.signal(signal.SIGPIPE, signal.SIG_IGN)
-        label = "reader gone, SIGPIPE " + ("ignored" if ignored else "default")
-        proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, preexec_fn=prepare)
-        read_exactly(proc.stdout, len(prompt), 20)
-        proc.stdout.close()
-        proc.stdin.write(typed)
-        proc.stdin.close()
-        try:
-            proc.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-            check(False, f"{label}: still running")
-        expect_quiet_end(label, finished(proc), signals=() if ignored else (signal.SIGPIPE,))
+        result = subprocess.run(command(program), input=typed, stdout=full,
+                                stderr=subprocess.PIPE, timeout=TIMEOUT)
+    expect_quiet_end("stdout full", result, status=1)
 
 
 def main():

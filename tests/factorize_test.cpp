@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "fattorizza/factorize.hpp"
+#include "refusing_output.hpp"
 
 namespace {
 
 std::string factorization(std::int32_t number)
 {
     std::ostringstream out;
-    factorize(out, number);
+    EXPECT_TRUE(factorize(out, number));
     return out.str();
 }
 
@@ -42,6 +43,32 @@ TEST(Factorize, WritesOneLinePerPrimePower)
     for (const Factorization& row : cases) {
         SCOPED_TRACE(row.number);
         EXPECT_EQ(factorization(row.number), row.lines);
+    }
+}
+
+TEST(Factorize, EndsTheWalkAtTheFirstLineThatDoesNotGoOut)
+{
+    struct Refusal {
+        std::int32_t number;
+        std::size_t room;
+        const char* delivered;
+    };
+    // 2147483578 is 2 * 1073741789: were the walk to go on after its refused first
+    // line, it would spend many minutes on the way to the second factor.
+    const Refusal cases[] = {
+        {360, 4, "2^3\n"},
+        {360, 5, "2^3\n3"},
+        {2147483578, 0, ""},
+        {2147483578, 2, "2^"},
+    };
+    for (const auto refuses : {RefusingOutput::Refuses::at_write, RefusingOutput::Refuses::at_flush}) {
+        for (const Refusal& row : cases) {
+            SCOPED_TRACE(testing::Message() << row.number << " with room " << row.room);
+            RefusingOutput screen(row.room, refuses);
+            std::ostream out(&screen);
+            EXPECT_FALSE(factorize(out, row.number));
+            EXPECT_EQ(screen.delivered, row.delivered);
+        }
     }
 }
 

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!only_space, "a successful read took no character of a number");
         // The value's own decimal text reads back as the value.
         std::ostringstream text;
-        write_line(text, value);
+        require(write_line(text, value), "a string stream refused a line");
         std::istringstream again(text.str());
         std::int32_t reread = 0;
         require(read_integer(again, reread) && reread == value, "the value does not read back");
