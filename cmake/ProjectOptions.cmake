@@ -31,3 +31,47 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(primi_options INTERFACE -fsanitize=fuzzer-no-link)
     endif()
 endif()
+
+# Hardening as Debian builds its packages: the flags of dpkg-buildflags, with every
+# hardening feature on unless DEB_BUILD_MAINT_OPTIONS says otherwise (so the programs
+# are linked with -z now), or the same set where dpkg-buildflags is missing. The build
+# type keeps the optimisation and debug levels. The sanitizers bring their own checks,
+# and other platforms their own conventions.
+set(primi_hardening_default OFF)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PRIMI_SANITIZE
+   AND NOT PRIMI_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set(primi_hardening_default ON)
+endif()
+option(PRIMI_HARDENING "Build with the hardening flags of Debian packages" ${primi_hardening_default})
+
+if(PRIMI_HARDENING)
+    find_program(PRIMI_DPKG_BUILDFLAGS dpkg-buildflags)
+    if(PRIMI_DPKG_BUILDFLAGS)
+        set(primi_maint_options "hardening=+all")
+        if(DEFINED ENV{DEB_BUILD_MAINT_OPTIONS})
+            set(primi_maint_options "$ENV{DEB_BUILD_MAINT_OPTIONS}")
+        endif()
+        foreach(kind IN ITEMS CPPFLAGS CXXFLAGS LDFLAGS)
+            execute_process(
+                COMMAND "${CMAKE_COMMAND}" -E env "DEB_BUILD_MAINT_OPTIONS=${primi_maint_options}"
+                        "${PRIMI_DPKG_BUILDFLAGS}" --get ${kind}
+                WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                OUTPUT_VARIABLE primi_flags OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+            separate_arguments(primi_flags UNIX_COMMAND "${primi_flags}")
+            list(FILTER primi_flags EXCLUDE REGEX "^-(O|g)")
+            set(primi_${kind} ${primi_flags})
+        endforeach()
+    else()
+        set(primi_CPPFLAGS -D_FORTIFY_SOURCE=2)
+        set(primi_CXXFLAGS -fstack-protector-strong -Wformat -Werror=format-security)
+        set(primi_LDFLAGS -Wl,-z,relro -Wl,-z,now)
+    endif()
+    # The C library's fortified functions need an optimised build.
+    target_compile_options(primi_options INTERFACE
+        "$<$<NOT:$<CONFIG:Debug>>:${primi_CPPFLAGS}>" ${primi_CXXFLAGS})
+    target_link_options(primi_options INTERFACE ${primi_LDFLAGS})
+    set(primi_hardening_flags ${primi_CPPFLAGS} ${primi_CXXFLAGS} ${primi_LDFLAGS})
+    list(JOIN primi_hardening_flags " " primi_hardening_flags)
+    message(STATUS "Hardening: ${primi_hardening_flags}")
+endif()

@@ -2,10 +2,13 @@
 """Installs or packages a build into a temporary folder and checks what lands there.
 
 Usage: install_test.py install BUILD_DIR
-       install_test.py package BUILD_DIR {DEB,ZIP}
+       install_test.py package BUILD_DIR DEB --lintian LINTIAN
+       install_test.py package BUILD_DIR ZIP --objdump OBJDUMP
 """
 
+import argparse
 import glob
+import gzip
 import os
 import subprocess
 import sys
@@ -15,11 +18,13 @@ import zipfile
 LINUX_FILES = [
     "usr/bin/elencora",
     "usr/bin/fattorizza",
-    "usr/share/man/man1/elencora.1",
-    "usr/share/man/man1/fattorizza.1",
+    "usr/share/man/man1/elencora.1.gz",
+    "usr/share/man/man1/fattorizza.1.gz",
     "usr/share/doc/primi/README.md",
+    "usr/share/doc/primi/changelog.gz",
+    "usr/share/doc/primi/copyright",
 ]
-WINDOWS_FILES = ["bin/elencora.exe", "bin/fattorizza.exe", "README.md"]
+WINDOWS_FILES = ["bin/elencora.exe", "bin/fattorizza.exe", "README.txt", "LICENSE.txt"]
 
 DIALOGUES = [
     ("usr/bin/elencora", b"20\n", b"Genera numeri primi fino a: 2\n3\n5\n7\n11\n13\n17\n19\n"),
@@ -57,35 +62,93 @@ def check_install(build):
     print("install: 1 passed, 0 failed")
 
 
-def check_package(build, generator):
+def check_lintian(lintian, package):
+    """Debian's policy checks: no error, no warning, and the programs bound at once."""
+    result = subprocess.run([lintian, "--pedantic", "-I", package], capture_output=True,
+                            text=True, env=dict(os.environ, LANG="C.UTF-8"))
+    print(result.stdout, end="")
+    tags = [line for line in result.stdout.splitlines()
+            if line.startswith(("E:", "W:")) or "hardening-no-bindnow" in line]
+    if tags or result.returncode not in (0, 1) or "E:" in result.stderr:
+        fail(f"lintian: {tags} {result.stderr.strip()!r}")
+
+
+def check_deb(package, lintian):
+    contents = subprocess.run(["dpkg-deb", "-c", package], check=True,
+                              capture_output=True, text=True).stdout
+    names = [line.split()[-1].removeprefix("./") for line in contents.splitlines()]
+    expect_files(names, LINUX_FILES)
+    fields = {name: subprocess.run(["dpkg-deb", "-f", package, name], check=True,
+                                   capture_output=True, text=True).stdout.strip()
+              for name in ("Depends", "Maintainer", "Version")}
+    if "libc6" not in fields["Depends"]:
+        fail(f"Depends: {fields['Depends']!r}")
+    with tempfile.TemporaryDirectory() as root:
+        subprocess.run(["dpkg-deb", "-x", package, root], check=True)
+        docs = os.path.join(root, "usr/share/doc/primi")
+        with gzip.open(os.path.join(docs, "changelog.gz"), "rt") as changelog:
+            first = changelog.readline()
+        if not first.startswith(f"primi ({fields['Version']}) "):
+            fail(f"changelog starts {first!r}, package version {fields['Version']}")
+        with open(os.path.join(docs, "copyright")) as copyright:
+            text = copyright.read()
+        if "the primi developers" not in text or "License: Expat" not in text:
+            fail(f"copyright: {text[:300]!r}")
+        for program in ("elencora", "fattorizza"):
+            with gzip.open(os.path.join(root, f"usr/share/man/man1/{program}.1.gz"), "rt") as page:
+                heading = page.readline()
+            if f'"primi {fields["Version"]}"' not in heading:
+                fail(f"{program}.1 heading {heading!r}")
+    check_lintian(lintian, package)
+
+
+def check_zip(package, objdump):
+    with tempfile.TemporaryDirectory() as root:
+        with zipfile.ZipFile(package) as archive:
+            archive.extractall(root)
+        # The archive holds one top folder named after the package.
+        (top,) = os.listdir(root)
+        top = os.path.join(root, top)
+        expect_files(listed_files(top), WINDOWS_FILES)
+        for name in ("README.txt", "LICENSE.txt"):
+            with open(os.path.join(top, name), "rb") as text:
+                data = text.read()
+            if data.count(b"\n") == 0 or data.count(b"\n") != data.count(b"\r\n"):
+                fail(f"{name} does not end its lines with CR LF")
+        for program in ("elencora.exe", "fattorizza.exe"):
+            symbols = subprocess.run([objdump, "-t", os.path.join(top, "bin", program)],
+                                     check=True, capture_output=True, text=True).stdout
+            if "no symbols" not in symbols:
+                fail(f"{program} is not stripped")
+
+
+def check_package(build, generator, tool):
     with tempfile.TemporaryDirectory() as out:
         subprocess.run(["cpack", "-G", generator, "-B", out,
                         "--config", os.path.join(build, "CPackConfig.cmake")],
                        check=True, stdout=subprocess.DEVNULL)
         if generator == "DEB":
             (package,) = glob.glob(os.path.join(out, "*.deb"))
-            contents = subprocess.run(["dpkg-deb", "-c", package], check=True,
-                                      capture_output=True, text=True).stdout
-            names = [line.split()[-1].removeprefix("./") for line in contents.splitlines()]
-            expect_files(names, LINUX_FILES)
-            depends = subprocess.run(["dpkg-deb", "-f", package, "Depends"], check=True,
-                                     capture_output=True, text=True).stdout
-            if "libc6" not in depends:
-                fail(f"Depends: {depends!r}")
+            check_deb(package, tool)
         else:
             (package,) = glob.glob(os.path.join(out, "*.zip"))
-            with zipfile.ZipFile(package) as archive:
-                # The archive holds one top folder named after the package.
-                names = [name.split("/", 1)[1] for name in archive.namelist() if "/" in name]
-            expect_files(names, WINDOWS_FILES)
+            check_zip(package, tool)
     print(f"package {generator}: 1 passed, 0 failed")
 
 
 def main():
-    if sys.argv[1] == "install":
-        check_install(sys.argv[2])
+    parser = argparse.ArgumentParser()
+    parser.add_argument("action", choices=["install", "package"])
+    parser.add_argument("build")
+    parser.add_argument("generator", nargs="?", choices=["DEB", "ZIP"])
+    parser.add_argument("--lintian")
+    parser.add_argument("--objdump")
+    args = parser.parse_args()
+    if args.action == "install":
+        check_install(args.build)
     else:
-        check_package(sys.argv[2], sys.argv[3])
+        check_package(args.build, args.generator,
+                      args.lintian if args.generator == "DEB" else args.objdump)
 
 
 if __name__ == "__main__":
