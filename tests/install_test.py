@@ -2,7 +2,7 @@
 """Installs or packages a build into a temporary folder and checks what lands there.
 
 Usage: install_test.py install BUILD_DIR
-       install_test.py package BUILD_DIR DEB --lintian LINTIAN
+       install_test.py package BUILD_DIR DEB [--lintian LINTIAN]
        install_test.py package BUILD_DIR ZIP --objdump OBJDUMP
 """
 
@@ -99,7 +99,8 @@ def check_deb(package, lintian):
                 heading = page.readline()
             if f'"primi {fields["Version"]}"' not in heading:
                 fail(f"{program}.1 heading {heading!r}")
-    check_lintian(lintian, package)
+    if lintian:
+        check_lintian(lintian, package)
 
 
 def check_zip(package, objdump):
