@@ -11,14 +11,17 @@ set(primi_wine_environment
     "WINEDEBUG=-all"
     "WINEDLLOVERRIDES=mscoree,mshtml=")
 
+# The server and Wine's own services are then kept running for all the tests, started
+# with their output away from any pipe: started by a program under test, they would
+# hold its pipes open after it ends, for seconds or for good.
 add_test(NAME wine.prefix
     COMMAND "${CMAKE_COMMAND}" -E env ${primi_wine_environment}
-            sh -c "rm -rf \"$0\" && \"$1\" wineboot -i && \"$2\" -w" "${primi_wine_prefix}"
-            "${CMAKE_CROSSCOMPILING_EMULATOR}" "${PRIMI_WINESERVER}")
+            sh -c "rm -rf \"$0\" && \"$1\" wineboot -i && \"$2\" -w && exec </dev/null >/dev/null 2>&1 && \"$2\" -p && \"$1\" wineboot"
+            "${primi_wine_prefix}" "${CMAKE_CROSSCOMPILING_EMULATOR}" "${PRIMI_WINESERVER}")
 set_tests_properties(wine.prefix PROPERTIES
     FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${primi_wine_environment}")
 
-# Ends the Wine server with the tests; it is already gone when it found nothing to serve.
+# Ends the Wine server with the tests.
 add_test(NAME wine.stop
     COMMAND "${CMAKE_COMMAND}" -E env ${primi_wine_environment}
             sh -c "\"$0\" -k || true" "${PRIMI_WINESERVER}")
