@@ -149,11 +149,8 @@ endif()
 if(WIN32)
     configure_file("${PROJECT_SOURCE_DIR}/cmake/windows/README.txt.in"
         "${PRIMI_DOCUMENTS_DIR}/README.txt" @ONLY NEWLINE_STYLE CRLF)
-    configure_file("${PROJECT_SOURCE_DIR}/LICENSE"
-        "${PRIMI_DOCUMENTS_DIR}/LICENSE.txt" COPYONLY)
-    file(READ "${PRIMI_DOCUMENTS_DIR}/LICENSE.txt" primi_text)
-    string(REPLACE "\n" "\r\n" primi_text "${primi_text}")
-    file(WRITE "${PRIMI_DOCUMENTS_DIR}/LICENSE.txt" "${primi_text}")
+    string(REPLACE "\n" "\r\n" primi_license_crlf "${primi_license}")
+    file(WRITE "${PRIMI_DOCUMENTS_DIR}/LICENSE.txt" "${primi_license_crlf}")
 else()
     foreach(program IN ITEMS elencora fattorizza)
         configure_file("${PROJECT_SOURCE_DIR}/${program}/${program}.1.in"

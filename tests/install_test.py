@@ -74,17 +74,14 @@ def check_lintian(lintian, package):
 
 
 def check_deb(package, lintian):
-    contents = subprocess.run(["dpkg-deb", "-c", package], check=True,
-                              capture_output=True, text=True).stdout
-    names = [line.split()[-1].removeprefix("./") for line in contents.splitlines()]
-    expect_files(names, LINUX_FILES)
     fields = {name: subprocess.run(["dpkg-deb", "-f", package, name], check=True,
                                    capture_output=True, text=True).stdout.strip()
-              for name in ("Depends", "Maintainer", "Version")}
+              for name in ("Depends", "Version")}
     if "libc6" not in fields["Depends"]:
         fail(f"Depends: {fields['Depends']!r}")
     with tempfile.TemporaryDirectory() as root:
         subprocess.run(["dpkg-deb", "-x", package, root], check=True)
+        expect_files(listed_files(root), LINUX_FILES)
         docs = os.path.join(root, "usr/share/doc/primi")
         with gzip.open(os.path.join(docs, "changelog.gz"), "rt") as changelog:
             first = changelog.readline()
@@ -123,17 +120,14 @@ def check_zip(package, objdump):
                 fail(f"{program} is not stripped")
 
 
-def check_package(build, generator, tool):
+def check_package(build, generator, check):
+    """Makes the build's package with generator and hands its path to check."""
     with tempfile.TemporaryDirectory() as out:
         subprocess.run(["cpack", "-G", generator, "-B", out,
                         "--config", os.path.join(build, "CPackConfig.cmake")],
                        check=True, stdout=subprocess.DEVNULL)
-        if generator == "DEB":
-            (package,) = glob.glob(os.path.join(out, "*.deb"))
-            check_deb(package, tool)
-        else:
-            (package,) = glob.glob(os.path.join(out, "*.zip"))
-            check_zip(package, tool)
+        (package,) = glob.glob(os.path.join(out, f"*.{generator.lower()}"))
+        check(package)
     print(f"package {generator}: 1 passed, 0 failed")
 
 
@@ -147,10 +141,10 @@ def main():
     args = parser.parse_args()
     if args.action == "install":
         check_install(args.build)
+    elif args.generator == "DEB":
+        check_package(args.build, "DEB", lambda package: check_deb(package, args.lintian))
     else:
-        check_package(args.build, args.generator,
-                      args.lintian if args.generator == "DEB" else args.objdump)
-
+        check_package(args.build, "ZIP", lambda package: check_zip(package, args.objdump))
 
 if __name__ == "__main__":
     main()
