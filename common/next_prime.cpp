@@ -1,25 +1,22 @@
 #include "common/next_prime.hpp"
 
+#include "common/next_prime_kernels.hpp"
+
+// The one place that asks the CPU what it has. libgcc reads CPUID (and, for the
+// vector registers, whether the system saves them) once at start-up, so each call
+// costs a load and a test.
+next_prime_kernel widest_next_prime_kernel()
+{
+#if PRIMI_X86_KERNELS
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512cd"))
+        return next_prime_avx512;
+    if (__builtin_cpu_supports("avx2"))
+        return next_prime_avx2;
+#endif
+    return next_prime_scalar;
+}
+
 std::int32_t next_prime(std::int32_t prime)
 {
-    if (prime == 2)
-        return 3;
-
-    std::int32_t candidate = prime + 2;
-    std::int32_t divisor = 3;
-    for (;;) {
-        // One division per trial: the remainder comes from the quotient, which the
-        // bound needs anyway. The bound divisor - 1 <= candidate / divisor takes no
-        // product that could overflow, and ends the trials past the square root.
-        const std::int32_t quotient = candidate / divisor;
-        const std::int32_t remainder = candidate - quotient * divisor;
-        if (divisor - 1 > quotient)
-            return candidate;
-        if (remainder == 0) {
-            candidate += 2;
-            divisor = 3;
-        } else {
-            divisor += 2;
-        }
-    }
+    return widest_next_prime_kernel()(prime);
 }

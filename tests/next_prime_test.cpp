@@ -1,18 +1,92 @@
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/next_prime.hpp"
+#include "common/next_prime_kernels.hpp"
+#include "sieve.hpp"
+
+#if PRIMI_X86_KERNELS
+#include <cpuid.h>
+#endif
 
 namespace {
+
+// What the CPU and the system say, asked here through CPUID and XGETBV directly
+// rather than through the compiler's runtime, which the dispatcher uses.
+struct Cpu {
+    bool avx2 = false;
+    bool avx512 = false; // F and CD
+};
+
+Cpu this_cpu()
+{
+    Cpu cpu;
+#if PRIMI_X86_KERNELS
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
+        return cpu;
+    unsigned xcr0 = 0, xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+    const bool ymm_saved = (xcr0 & 0x6) == 0x6;
+    const bool zmm_saved = (xcr0 & 0xe6) == 0xe6;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
+        return cpu;
+    cpu.avx2 = ymm_saved && (ebx & bit_AVX2);
+    cpu.avx512 = zmm_saved && (ebx & bit_AVX512F) && (ebx & bit_AVX512CD);
+#endif
+    return cpu;
+}
+
+struct Kernel {
+    const char* name;
+    next_prime_kernel step;
+    bool runs_here;
+};
+
+void PrintTo(const Kernel& kernel, std::ostream* out)
+{
+    *out << kernel.name;
+}
+
+std::vector<Kernel> kernels()
+{
+    const Cpu cpu = this_cpu();
+    std::vector<Kernel> all = {
+        {"next_prime", next_prime, true},
+        {"scalar", next_prime_scalar, true},
+    };
+#if PRIMI_X86_KERNELS
+    all.push_back({"avx2", next_prime_avx2, cpu.avx2});
+    all.push_back({"avx512", next_prime_avx512, cpu.avx512});
+#else
+    static_cast<void>(cpu);
+#endif
+    return all;
+}
+
+class NextPrime : public testing::TestWithParam<Kernel> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().runs_here)
+            GTEST_SKIP() << "this CPU cannot run the " << GetParam().name << " kernel";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, NextPrime, testing::ValuesIn(kernels()),
+                         [](const testing::TestParamInfo<Kernel>& row) {
+                             return std::string(row.param.name);
+                         });
 
 struct Step {
     std::int32_t prime;
     std::int32_t next;
 };
 
-TEST(NextPrime, StepsToTheNextPrime)
+TEST_P(NextPrime, StepsToTheNextPrime)
 {
     const Step steps[] = {
         // The first steps, and the smallest candidate, 5, accepted with no trial.
@@ -28,44 +102,44 @@ TEST(NextPrime, StepsToTheNextPrime)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.prime);
-        EXPECT_EQ(next_prime(step.prime), step.next);
+        EXPECT_EQ(GetParam().step(step.prime), step.next);
     }
 }
 
-// The primes below limit, by the sieve of Eratosthenes: a method of its own.
-std::vector<bool> sieve(std::int32_t limit)
+// Walks the kernel from the first prime of primes and expects every further one in turn.
+void expect_walk(next_prime_kernel step, const std::vector<std::int32_t>& primes)
 {
-    std::vector<bool> prime(static_cast<std::size_t>(limit), true);
-    prime[0] = prime[1] = false;
-    for (std::size_t i = 2; i * i < prime.size(); ++i)
-        if (prime[i])
-            for (std::size_t j = i * i; j < prime.size(); j += i)
-                prime[j] = false;
-    return prime;
+    for (std::size_t i = 1; i < primes.size(); ++i)
+        ASSERT_EQ(step(primes[i - 1]), primes[i]) << "after " << primes[i - 1];
 }
 
-TEST(NextPrime, WalkFromTwoMeetsEveryPrimeOnce)
+TEST_P(NextPrime, WalkFromTwoMeetsEveryPrimeBelowAMillion)
 {
-    constexpr std::int32_t limit = 1000000;
-    const std::vector<bool> is_prime = sieve(limit);
+    const std::vector<std::int32_t> primes = primes_between(0, 1000000);
+    // pi(10^6), a known count, so that the sieve is checked as well.
+    ASSERT_EQ(primes.size(), 78498u);
+    expect_walk(GetParam().step, primes);
+}
 
-    // pi(10^k) for k = 1 to 6.
-    const std::int32_t powers[] = {10, 100, 1000, 10000, 100000, 1000000};
-    const std::int32_t counts[] = {4, 25, 168, 1229, 9592, 78498};
-    std::size_t power = 0;
+TEST_P(NextPrime, StepsThroughTheLastPrimesBelowTheTop)
+{
+    // Where the trials run longest, and the bound's product is at its largest.
+    const std::vector<std::int32_t> primes = primes_between(2147283648u, 2147483648u);
+    ASSERT_EQ(primes.back(), 2147483647);
+    expect_walk(GetParam().step, primes);
+}
 
-    std::int32_t count = 0;
-    std::int32_t expected = 2;
-    for (std::int32_t prime = 2; prime < limit; prime = next_prime(prime)) {
-        while (expected < limit && !is_prime[static_cast<std::size_t>(expected)])
-            ++expected;
-        ASSERT_EQ(prime, expected);
-        ++expected;
-        for (; power < std::size(powers) && powers[power] < prime; ++power)
-            EXPECT_EQ(count, counts[power]) << "primes below " << powers[power];
-        ++count;
-    }
-    EXPECT_EQ(count, counts[std::size(counts) - 1]);
+TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
+{
+    next_prime_kernel widest = next_prime_scalar;
+#if PRIMI_X86_KERNELS
+    const Cpu cpu = this_cpu();
+    if (cpu.avx512)
+        widest = next_prime_avx512;
+    else if (cpu.avx2)
+        widest = next_prime_avx2;
+#endif
+    EXPECT_EQ(widest_next_prime_kernel(), widest);
 }
 
 } // namespace

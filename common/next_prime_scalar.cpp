@@ -1,0 +1,30 @@
+#include "common/next_prime_kernels.hpp"
+
+// The step as the algorithm reads: odd candidates from prime + 2, each tried by the
+// odd divisors 3, 5, 7, ... while divisor - 1 <= candidate / divisor, a divisor that
+// divides rejecting the candidate and sending the divisors back to 3. For positive
+// integers that bound is the same as divisor * (divisor - 1) <= candidate, which the
+// vector kernels test instead.
+std::int32_t next_prime_scalar(std::int32_t prime)
+{
+    if (prime == 2)
+        return 3;
+
+    std::int32_t candidate = prime + 2;
+    std::int32_t divisor = 3;
+    for (;;) {
+        // One division per trial: the remainder comes from the quotient, which the
+        // bound needs anyway. The bound divisor - 1 <= candidate / divisor takes no
+        // product that could overflow, and ends the trials past the square root.
+        const std::int32_t quotient = candidate / divisor;
+        const std::int32_t remainder = candidate - quotient * divisor;
+        if (divisor - 1 > quotient)
+            return candidate;
+        if (remainder == 0) {
+            candidate += 2;
+            divisor = 3;
+        } else {
+            divisor += 2;
+        }
+    }
+}
