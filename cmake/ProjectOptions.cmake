@@ -27,6 +27,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(primi_options INTERFACE ${primi_sanitize_flags})
         target_link_options(primi_options INTERFACE ${primi_sanitize_flags})
     endif()
+    if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC for Windows does not realign the stack for 32- and 64-byte vectors, so a
+        # vector register that the AVX kernels spill would fault on an aligned move.
+        target_compile_options(primi_options INTERFACE -Wa,-muse-unaligned-vector-move)
+    endif()
     if(PRIMI_FUZZ)
         target_compile_options(primi_options INTERFACE -fsanitize=fuzzer-no-link)
     endif()
