@@ -1,8 +1,9 @@
 // Benchmarks of the prime walk and of line output.
 //
 // The product's next_prime is measured against a literal transcription of its
-// algorithm in the same run, and the ratio of the two is printed at the end, so that
-// the figure does not depend on how busy the machine is.
+// algorithm, and each vector kernel that this CPU runs against the scalar one, in the
+// same run; the ratios are printed at the end, so that the figures do not depend on
+// how busy the machine is.
 
 #include <cstdint>
 #include <fstream>
@@ -10,11 +11,14 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "common/dialogue.hpp"
 #include "common/next_prime.hpp"
+#include "common/next_prime_kernels.hpp"
 #include "fattorizza/factorize.hpp"
 
 std::int32_t literal_next_prime(std::int32_t p);
@@ -33,6 +37,54 @@ void walk_primes(benchmark::State& state)
         benchmark::DoNotOptimize(count);
     }
     state.counters["primes"] = static_cast<double>(count);
+}
+
+// The same walk through a kernel chosen at run time.
+void walk_kernel(benchmark::State& state, next_prime_kernel step)
+{
+    const auto limit = static_cast<std::int32_t>(state.range(0));
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        for (std::int32_t prime = 2; prime <= limit; prime = step(prime))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["primes"] = static_cast<double>(count);
+}
+
+// The steps through the last million numbers below 2^31, where every prime takes
+// about 23,000 trials.
+void walk_top(benchmark::State& state, next_prime_kernel step)
+{
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        for (std::int32_t prime = 2147483647 - 1000000; prime < 2147483647; prime = step(prime))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["primes"] = static_cast<double>(count);
+}
+
+// The kernels that this CPU runs, narrowest first: each up to the one that
+// next_prime takes.
+std::vector<std::pair<const char*, next_prime_kernel>> runnable_kernels()
+{
+    const std::pair<const char*, next_prime_kernel> all[] = {
+        {"scalar", next_prime_scalar},
+#if PRIMI_X86_KERNELS
+        {"avx2", next_prime_avx2},
+        {"avx512", next_prime_avx512},
+#endif
+    };
+    std::vector<std::pair<const char*, next_prime_kernel>> runnable;
+    for (const auto& kernel : all) {
+        runnable.push_back(kernel);
+        if (kernel.second == widest_next_prime_kernel())
+            break;
+    }
+    return runnable;
 }
 
 // The factoriser's walk, written as its algorithm reads, on the literal step; like the
@@ -114,6 +166,10 @@ public:
         ConsoleReporter::Finalize();
         print_ratio("walk/next_prime", "walk/literal");
         print_ratio("factorize/product", "factorize/literal");
+        for (const char* kernel : {"avx2", "avx512"}) {
+            print_ratio(std::string("walk/") + kernel, "walk/scalar");
+            print_ratio(std::string("top/") + kernel, "top/scalar");
+        }
     }
 
 private:
@@ -134,6 +190,13 @@ private:
 
 int main(int argc, char** argv)
 {
+    for (const auto& [name, step] : runnable_kernels()) {
+        benchmark::RegisterBenchmark((std::string("walk/") + name).c_str(), walk_kernel, step)
+            ->Arg(10000000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("top/") + name).c_str(), walk_top, step)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
