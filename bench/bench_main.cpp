@@ -40,7 +40,7 @@ void walk_primes(benchmark::State& state)
 }
 
 // The same walk through a kernel chosen at run time.
-void walk_kernel(benchmark::State& state, next_prime_kernel step)
+void walk_kernel(benchmark::State& state, next_prime_step step)
 {
     const auto limit = static_cast<std::int32_t>(state.range(0));
     std::int64_t count = 0;
@@ -55,7 +55,7 @@ void walk_kernel(benchmark::State& state, next_prime_kernel step)
 
 // The steps through the last million numbers below 2^31, where every prime takes
 // about 23,000 trials.
-void walk_top(benchmark::State& state, next_prime_kernel step)
+void walk_top(benchmark::State& state, next_prime_step step)
 {
     std::int64_t count = 0;
     for (auto _ : state) {
@@ -69,16 +69,16 @@ void walk_top(benchmark::State& state, next_prime_kernel step)
 
 // The kernels that this CPU runs, narrowest first: each up to the one that
 // next_prime takes.
-std::vector<std::pair<const char*, next_prime_kernel>> runnable_kernels()
+std::vector<std::pair<const char*, next_prime_step>> runnable_kernels()
 {
-    const std::pair<const char*, next_prime_kernel> all[] = {
+    const std::pair<const char*, next_prime_step> all[] = {
         {"scalar", next_prime_scalar},
 #if PRIMI_X86_KERNELS
         {"avx2", next_prime_avx2},
         {"avx512", next_prime_avx512},
 #endif
     };
-    std::vector<std::pair<const char*, next_prime_kernel>> runnable;
+    std::vector<std::pair<const char*, next_prime_step>> runnable;
     for (const auto& kernel : all) {
         runnable.push_back(kernel);
         if (kernel.second == widest_next_prime_kernel())
@@ -104,6 +104,12 @@ bool literal_factorize(std::ostream& out, std::int32_t n)
         }
     }
     return true;
+}
+
+// The product's walk with the step that the program takes.
+bool product_factorize(std::ostream& out, std::int32_t n)
+{
+    return factorize(out, n);
 }
 
 template <bool (*walk)(std::ostream&, std::int32_t)>
@@ -139,7 +145,7 @@ void write_line_to_dev_null(benchmark::State& state)
 
 BENCHMARK(walk_primes<next_prime>)->Name("walk/next_prime")->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(walk_primes<literal_next_prime>)->Name("walk/literal")->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(factorize_number<factorize>)->Name("factorize/product")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
+BENCHMARK(factorize_number<product_factorize>)->Name("factorize/product")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
 BENCHMARK(factorize_number<literal_factorize>)->Name("factorize/literal")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
 BENCHMARK(write_line_to_memory)->Name("write_line/memory");
 BENCHMARK(write_line_to_dev_null)->Name("write_line/dev_null");

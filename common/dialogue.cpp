@@ -10,6 +10,9 @@ using traits = std::istream::traits_type;
 
 constexpr std::size_t max_number_length = 15;
 
+// Neither a character nor the end of the input: what follows a full number.
+constexpr int not_looked_at = traits::eof() - 1;
+
 // The C locale's white space, whatever locale the stream carries.
 bool is_space(int c)
 {
@@ -52,12 +55,15 @@ bool read_integer(std::istream& in, std::int32_t& target)
         return false;
     }
 
-    // What has been taken, kept only to be put back when no digit follows.
+    // What has been taken, kept only to be put back when no digit follows. A full
+    // number's next character is not even looked at: on a pipe, looking would wait
+    // for it, and the number is complete without it.
     char taken[max_number_length];
     std::size_t taken_count = 0;
     const auto take = [&]() {
         taken[taken_count++] = static_cast<char>(c);
-        c = input.snextc();
+        input.sbumpc();
+        c = taken_count < max_number_length ? input.sgetc() : not_looked_at;
     };
 
     bool negative = false;
@@ -82,7 +88,7 @@ bool read_integer(std::istream& in, std::int32_t& target)
     std::uint32_t magnitude = 0;
     bool digit_seen = base == 8; // the leading 0 of an octal number is its first digit
     const auto radix = static_cast<std::uint32_t>(base);
-    while (taken_count < max_number_length) {
+    for (;;) {
         const int digit = digit_value(c, base);
         if (digit < 0)
             break;

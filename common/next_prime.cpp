@@ -5,7 +5,7 @@
 // The one place that asks the CPU what it has. libgcc reads CPUID (and, for the
 // vector registers, whether the system saves them) once at start-up, so each call
 // costs a load and a test.
-next_prime_kernel widest_next_prime_kernel()
+next_prime_step widest_next_prime_kernel()
 {
 #if PRIMI_X86_KERNELS
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512cd"))

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/next_prime.hpp"
+
 // The ways of taking the next-prime step, each making the same trials in the same
 // order. next_prime picks one of them; the tests and benchmarks call each directly.
 
@@ -10,8 +12,6 @@
 #else
 #define PRIMI_X86_KERNELS 0
 #endif
-
-using next_prime_kernel = std::int32_t (*)(std::int32_t prime);
 
 // One hardware division per trial divisor: the reference, and the step on every CPU
 // without a vector kernel.
@@ -47,4 +47,4 @@ std::int32_t next_prime_avx512(std::int32_t prime);
 #endif
 
 // The widest kernel that this CPU can run.
-next_prime_kernel widest_next_prime_kernel();
+next_prime_step widest_next_prime_kernel();

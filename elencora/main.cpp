@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "common/dialogue.hpp"
-#include "common/next_prime.hpp"
+#include "elencora/list_primes.hpp"
 
 // elencora asks for an upper limit and lists every prime up to it, one per line.
 int main()
@@ -17,13 +17,5 @@ int main()
     if (!std::cout)
         return EXIT_FAILURE;
 
-    for (std::int32_t prime = 2; prime <= limit; prime = next_prime(prime)) {
-        // A lost line would be followed by more lost lines: stop walking for no one.
-        if (!write_line(std::cout, prime))
-            return EXIT_FAILURE;
-        // The next prime lies beyond the limit, and past 2147483647 there is none.
-        if (prime == limit)
-            break;
-    }
-    return EXIT_SUCCESS;
+    return list_primes(std::cout, limit) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

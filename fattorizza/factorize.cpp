@@ -1,12 +1,11 @@
 #include "fattorizza/factorize.hpp"
 
 #include "common/dialogue.hpp"
-#include "common/next_prime.hpp"
 
-bool factorize(std::ostream& out, std::int32_t number)
+bool factorize(std::ostream& out, std::int32_t number, next_prime_step step)
 {
     std::int32_t cofactor = number;
-    for (std::int32_t prime = 2; prime <= cofactor; prime = next_prime(prime)) {
+    for (std::int32_t prime = 2; prime <= cofactor; prime = step(prime)) {
         if (cofactor % prime == 0) {
             std::int32_t exponent = 0;
             do {

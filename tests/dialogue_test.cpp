@@ -4,6 +4,9 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,68 @@ namespace {
 
 using namespace std::string_literals;
 
+// ---- Fixtures -----------------------------------------------------------------------
+
+// An output buffer that keeps every write and every flush apart, in order.
+class RecordingBuffer : public std::streambuf {
+public:
+    std::vector<std::string> events;
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        events.emplace_back(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            events.emplace_back(1, traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        events.emplace_back("<flush>");
+        return 0;
+    }
+};
+
+// Input as a pipe delivers it: one character at a time, each only when asked for, with
+// no room to put back a character once the next one has come. Notes what the screen
+// showed when the first character was asked for, and whether the read asked for more
+// than there was, which on a pipe held open would wait.
+class PipeInput : public std::streambuf {
+public:
+    explicit PipeInput(std::string text, const RecordingBuffer* screen = nullptr)
+        : text_(std::move(text)), screen_(screen)
+    {
+    }
+
+    std::vector<std::string> shown_when_first_asked;
+    bool asked_past_the_end = false;
+
+protected:
+    int_type underflow() override
+    {
+        if (screen_ && !asked_)
+            shown_when_first_asked = screen_->events;
+        asked_ = true;
+        if (next_ == text_.size()) {
+            asked_past_the_end = true;
+            return traits_type::eof();
+        }
+        char* const at = &text_[next_++];
+        setg(at, at, at + 1);
+        return traits_type::to_int_type(*at);
+    }
+
+private:
+    std::string text_;
+    const RecordingBuffer* screen_;
+    std::size_t next_ = 0;
+    bool asked_ = false;
+};
+
 // ---- Reading ------------------------------------------------------------------------
 
 constexpr std::int32_t untouched = 77;
@@ -24,6 +89,7 @@ struct ReadCase {
     bool ok;
     std::int32_t value;
     std::string unread;
+    std::ios::iostate state = std::ios::goodbit;
 };
 
 void PrintTo(const ReadCase& row, std::ostream* out)
@@ -52,7 +118,7 @@ const ReadCase read_cases[] = {
     {"+13\n", true, 13, "\n"},
     {"0\n", true, 0, "\n"},
     {"-0\n", true, 0, "\n"},
-    {"5", true, 5, ""},
+    {"5", true, 5, "", std::ios::eofbit},
 
     // The first digit chooses the base.
     {"010\n", true, 8, "\n"},
@@ -85,11 +151,12 @@ const ReadCase read_cases[] = {
     {"\0" "5\n"s, false, 0, "\0" "5\n"s},
 
     // Nothing but white space before the end: the target stays as it was.
-    {"", false, untouched, ""},
-    {"\n\n \t\n", false, untouched, ""},
+    {"", false, untouched, "", std::ios::eofbit},
+    {"\n\n \t\n", false, untouched, "", std::ios::eofbit},
 
     // At most 15 characters, sign and prefix included; the 16th stays.
     {zeros + "123\n", true, 0, "123\n"},
+    {zeros, true, 0, ""},
     {"+" + std::string(14, '0') + "7\n", true, 0, "7\n"},
     {"0x0000000000001F\n", true, 1, "F\n"},
     {"-0x000000000001F\n", true, -1, "F\n"},
@@ -123,6 +190,7 @@ TEST_P(ReadInteger, TakesTheNumberAndLeavesTheRest)
 
     EXPECT_EQ(read_integer(in, target), row.ok);
     EXPECT_EQ(target, row.value);
+    EXPECT_EQ(in.rdstate(), row.state);
 
     in.clear();
     const std::string unread{std::istreambuf_iterator<char>(in), {}};
@@ -141,46 +209,88 @@ TEST(ReadIntegerLimits, ReadsFifteenOfAMillionDigits)
     EXPECT_EQ(unread, std::string(1000000 - 15, '7') + "\n");
 }
 
-// An output buffer that keeps every write and every flush apart, in order.
-class RecordingBuffer : public std::streambuf {
-public:
-    std::vector<std::string> events;
-
-protected:
-    std::streamsize xsputn(const char* text, std::streamsize count) override
-    {
-        events.emplace_back(text, static_cast<std::size_t>(count));
-        return count;
-    }
-    int_type overflow(int_type c) override
-    {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            events.emplace_back(1, traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    int sync() override
-    {
-        events.emplace_back("<flush>");
-        return 0;
-    }
-};
-
 TEST(ReadIntegerTie, FlushesThePromptBeforeTakingInput)
 {
     RecordingBuffer screen;
     std::ostream out(&screen);
-    std::istringstream in("5\n");
+    PipeInput typed("5\n", &screen);
+    std::istream in(&typed);
     in.tie(&out);
 
     write_text(out, "Dammi un numero: ");
     EXPECT_EQ(screen.events, (std::vector<std::string>{"Dammi un numero: "}));
 
     std::int32_t target = 0;
-    read_integer(in, target);
-    EXPECT_EQ(screen.events, (std::vector<std::string>{"Dammi un numero: ", "<flush>"}));
+    EXPECT_TRUE(read_integer(in, target));
+    EXPECT_EQ(typed.shown_when_first_asked,
+              (std::vector<std::string>{"Dammi un numero: ", "<flush>"}));
+}
+
+TEST(ReadIntegerPipe, EndsAtTheFifteenthCharacterWithoutAskingForTheSixteenth)
+{
+    const ReadCase cases[] = {
+        {"000000000000012", true, 10, ""},
+        {"-0x00000000001F", true, -31, ""},
+        {"+99999999999999", true, 2147483647, ""},
+    };
+    for (const ReadCase& row : cases) {
+        SCOPED_TRACE(row.typed);
+        PipeInput typed(row.typed);
+        std::istream in(&typed);
+        std::int32_t target = untouched;
+        EXPECT_EQ(read_integer(in, target), row.ok);
+        EXPECT_EQ(target, row.value);
+        EXPECT_FALSE(typed.asked_past_the_end);
+        EXPECT_EQ(in.rdstate(), std::ios::goodbit);
+    }
+}
+
+TEST(ReadIntegerStream, ReadsNothingFromAStreamThatIsNotGood)
+{
+    std::istringstream in("42\n");
+    in.setstate(std::ios::failbit);
+    std::int32_t target = untouched;
+    EXPECT_FALSE(read_integer(in, target));
+    EXPECT_EQ(target, untouched);
+    in.clear();
+    EXPECT_EQ(in.rdbuf()->sgetc(), '4');
+}
+
+TEST(ReadIntegerStream, SetsBadbitWhenWhatWasTakenCannotGoBack)
+{
+    // The sign is taken, then x arrives and shows there is no number; the pipe has no
+    // room left for the sign.
+    PipeInput typed("-x\n");
+    std::istream in(&typed);
+    std::int32_t target = untouched;
+    EXPECT_FALSE(read_integer(in, target));
+    EXPECT_EQ(target, 0);
+    EXPECT_TRUE(in.bad());
 }
 
 // ---- Writing ------------------------------------------------------------------------
+
+// Whether write_line takes pieces of these types.
+template <typename Always, typename... Pieces>
+struct takes : std::false_type {};
+template <typename... Pieces>
+struct takes<std::void_t<decltype(write_line(std::declval<std::ostream&>(),
+                                             std::declval<const Pieces&>()...))>,
+             Pieces...> : std::true_type {};
+
+TEST(WriteLine, TakesOnlyTextAndThirtyTwoBitIntegers)
+{
+    static_assert(takes<void, std::int32_t, char[2], std::int32_t>::value);
+    static_assert(takes<void, const char*, std::string, std::string_view>::value);
+    static_assert(takes<void>::value);
+    // Each of these would print as some number: '^' as 94, true as 1.
+    static_assert(!takes<void, std::int32_t, char, std::int32_t>::value);
+    static_assert(!takes<void, bool>::value);
+    static_assert(!takes<void, std::int16_t>::value);
+    static_assert(!takes<void, std::uint32_t>::value);
+    static_assert(!takes<void, std::int64_t>::value);
+    static_assert(!takes<void, double>::value);
+}
 
 TEST(WriteText, WritesExactlyAndDoesNotFlush)
 {

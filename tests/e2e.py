@@ -197,6 +197,29 @@ def suite_live(name, program):
         proc.wait()
     check(finished(proc).stderr == b"", "stderr not empty")
 
+    # A number of 15 characters is complete: its result comes at once, although the
+    # input stays open and nothing more is typed.
+    typed, heard = {"elencora": (b"000000000000024", b"2\n3\n5\n7\n11\n13\n17\n19\n"),
+                    "fattorizza": (b"000000000000012", b"2^1\n5^1\n")}[name]
+    heard = console(heard)
+    proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    try:
+        check(read_exactly(proc.stdout, len(prompt), 20) == prompt, "15 characters: prompt")
+        proc.stdin.write(typed)
+        proc.stdin.flush()
+        arrived = read_exactly(proc.stdout, len(heard), 1)
+        check(arrived == heard, f"15 characters, input held open: {arrived!r} within 1 s")
+        try:
+            proc.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            check(False, "15 characters, input held open: still running")
+    finally:
+        proc.kill()
+        proc.wait()
+        proc.stdin.close()
+    expect_quiet_end("15 characters, input held open", finished(proc))
+
     # A reader that goes away in the middle ends the run at the next line, whose write
     # fails, instead of leaving the program computing for no one. With SIGPIPE at its
     # default, Linux ends it by the signal; ignored, as a parent may leave it, or on
@@ -319,16 +342,19 @@ def suite_faults(name, program):
     expect_quiet_end("endless white space", finished(proc), prompt)
 
     # Standard output closed, or full: the first line that cannot be written ends the
-    # run with status 1, before any walking for no one, and still without a word.
-    typed = b"2000000000\n" if name == "elencora" else b"2147483578\n"
-    result = subprocess.run(command(program), input=typed, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, timeout=TIMEOUT,
-                            preexec_fn=lambda: os.close(1))
-    expect_quiet_end("stdout closed", result, status=1)
-    with open("/dev/full", "wb") as full:
-        result = subprocess.run(command(program), input=typed, stdout=full,
-                                stderr=subprocess.PIPE, timeout=TIMEOUT)
-    expect_quiet_end("stdout full", result, status=1)
+    # run with status 1, before any walking for no one, and still without a word. So
+    # does a prompt that cannot be written, even when no line would follow it.
+    walking = b"2000000000\n" if name == "elencora" else b"2147483578\n"
+    quiet = b"0\n" if name == "elencora" else b"1\n"
+    for typed in (walking, quiet):
+        result = subprocess.run(command(program), input=typed, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, timeout=TIMEOUT,
+                                preexec_fn=lambda: os.close(1))
+        expect_quiet_end(f"stdout closed, typed {typed!r}", result, status=1)
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run(command(program), input=typed, stdout=full,
+                                    stderr=subprocess.PIPE, timeout=TIMEOUT)
+        expect_quiet_end(f"stdout full, typed {typed!r}", result, status=1)
 
 
 def main():

@@ -7,6 +7,7 @@
 
 #include "fattorizza/factorize.hpp"
 #include "refusing_output.hpp"
+#include "top_step.hpp"
 
 namespace {
 
@@ -44,6 +45,16 @@ TEST(Factorize, WritesOneLinePerPrimePower)
         SCOPED_TRACE(row.number);
         EXPECT_EQ(factorization(row.number), row.lines);
     }
+}
+
+TEST(Factorize, EndsAtTheTopWithoutAskingPastIt)
+{
+    // The largest prime, which every larger typed number is clamped to.
+    std::ostringstream out;
+    bool all_out = false;
+    EXPECT_NO_THROW(all_out = factorize(out, 2147483647, jump_to_the_top));
+    EXPECT_TRUE(all_out);
+    EXPECT_EQ(out.str(), "2147483647^1\n");
 }
 
 TEST(Factorize, EndsTheWalkAtTheFirstLineThatDoesNotGoOut)

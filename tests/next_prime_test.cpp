@@ -42,7 +42,7 @@ Cpu this_cpu()
 
 struct Kernel {
     const char* name;
-    next_prime_kernel step;
+    next_prime_step step;
     bool runs_here;
 };
 
@@ -107,7 +107,7 @@ TEST_P(NextPrime, StepsToTheNextPrime)
 }
 
 // Walks the kernel from the first prime of primes and expects every further one in turn.
-void expect_walk(next_prime_kernel step, const std::vector<std::int32_t>& primes)
+void expect_walk(next_prime_step step, const std::vector<std::int32_t>& primes)
 {
     for (std::size_t i = 1; i < primes.size(); ++i)
         ASSERT_EQ(step(primes[i - 1]), primes[i]) << "after " << primes[i - 1];
@@ -131,7 +131,7 @@ TEST_P(NextPrime, StepsThroughTheLastPrimesBelowTheTop)
 
 TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
 {
-    next_prime_kernel widest = next_prime_scalar;
+    next_prime_step widest = next_prime_scalar;
 #if PRIMI_X86_KERNELS
     const Cpu cpu = this_cpu();
     if (cpu.avx512)
