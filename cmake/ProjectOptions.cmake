@@ -7,20 +7,20 @@ if(NOT primi_multi_config AND NOT CMAKE_BUILD_TYPE)
     set_property(CACHE CMAKE_BUILD_TYPE PROPERTY STRINGS Debug Release RelWithDebInfo MinSizeRel)
 endif()
 
-set(CMAKE_CXX_STANDARD 17)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
+# Standard C++, without the compilers' extensions (-std=c++17, not gnu++17).
 set(CMAKE_CXX_EXTENSIONS OFF)
 
-option(PRIMI_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(PRIMI_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
 option(PRIMI_FUZZ "Build the libFuzzer targets (Clang only)" OFF)
 
 # Linked by every target of the project, so that all of them build the same way.
+# Warnings become errors with CMake's own CMAKE_COMPILE_WARNING_AS_ERROR, as the
+# presets set it; --compile-no-warning-as-error turns that off for one configuration.
 add_library(primi_options INTERFACE)
+target_compile_features(primi_options INTERFACE cxx_std_17)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(primi_options INTERFACE
-        -Wall -Wextra -Wpedantic -Wconversion -Wshadow
-        $<$<BOOL:${PRIMI_WARNINGS_AS_ERRORS}>:-Werror>)
+        -Wall -Wextra -Wpedantic -Wconversion -Wshadow)
     if(PRIMI_SANITIZE)
         set(primi_sanitize_flags
             -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

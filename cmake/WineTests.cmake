@@ -19,15 +19,16 @@ add_test(NAME wine.prefix
             sh -c "rm -rf \"$0\" && \"$1\" wineboot -i && \"$2\" -w && exec </dev/null >/dev/null 2>&1 && \"$2\" -p && \"$1\" wineboot"
             "${primi_wine_prefix}" "${CMAKE_CROSSCOMPILING_EMULATOR}" "${PRIMI_WINESERVER}")
 set_tests_properties(wine.prefix PROPERTIES
-    FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${primi_wine_environment}")
+    FIXTURES_SETUP wine TIMEOUT 300 ENVIRONMENT "${primi_wine_environment}" LABELS windows)
 
 # Ends the Wine server with the tests.
 add_test(NAME wine.stop
     COMMAND "${CMAKE_COMMAND}" -E env ${primi_wine_environment}
             sh -c "\"$0\" -k || true" "${PRIMI_WINESERVER}")
-set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS windows)
 
 function(primi_wine_test name)
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED wine ENVIRONMENT "${primi_wine_environment}")
+    set_property(TEST ${name} APPEND PROPERTY LABELS windows)
 endfunction()

@@ -3,6 +3,9 @@
 
 Usage: install_test.py install BUILD_DIR
        install_test.py package BUILD_DIR DEB [--lintian LINTIAN]
+
+With --lintian, the package is held to Debian's policy as well; an empty LINTIAN
+(not found) checks the rest and exits 77, which CTest reports as skipped.
        install_test.py package BUILD_DIR ZIP --objdump OBJDUMP
 """
 
@@ -31,6 +34,10 @@ DIALOGUES = [
     ("usr/bin/fattorizza", b"360\n",
      b"Software per fattorizzare numeri naturali\nDammi un numero: 2^3\n3^2\n5^1\n"),
 ]
+
+
+# What CTest takes for a skipped test.
+SKIPPED = 77
 
 
 def fail(message):
@@ -98,6 +105,9 @@ def check_deb(package, lintian):
                 fail(f"{program}.1 heading {heading!r}")
     if lintian:
         check_lintian(lintian, package)
+    elif lintian is not None:
+        print("lintian not found: the contents are checked, Debian's policy is not")
+        sys.exit(SKIPPED)
 
 
 def check_zip(package, objdump):
