@@ -47,6 +47,11 @@ def main():
             print(" ", line)
         print(f"{name}: {len(divisions)} division instructions, {count} expected")
         failed |= len(divisions) != count
+        # AArch64 divides without a remainder: it must come from the quotient (msub).
+        if any(re.search(r"\s[su]div\s", line) for line in divisions):
+            remainders = [line.strip() for line in bodies[name] if re.search(r"\smsub\s", line)]
+            print(f"{name}: remainder from the quotient: {remainders}")
+            failed |= not remainders
     return 1 if failed else 0
 
 
