@@ -26,6 +26,11 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION math)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # One package of what every install gets, but the plain licence, and the Debian
+    # changelog and copyright that only the package gets.
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+        "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/"
+        "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian;/")
 endif()
 
 include(CPack)

@@ -18,16 +18,21 @@ import sys
 import tempfile
 import zipfile
 
-LINUX_FILES = [
+# What every install holds, and what only a plain install or only the Debian package
+# adds: the package states the licence in its own copyright file.
+COMMON_FILES = [
     "usr/bin/elencora",
     "usr/bin/fattorizza",
     "usr/share/man/man1/elencora.1.gz",
     "usr/share/man/man1/fattorizza.1.gz",
-    "usr/share/doc/primi/README.md",
-    "usr/share/doc/primi/changelog.gz",
-    "usr/share/doc/primi/copyright",
+    "usr/share/man/it/man1/elencora.1.gz",
+    "usr/share/man/it/man1/fattorizza.1.gz",
+    "usr/share/doc/primi/README",
 ]
-WINDOWS_FILES = ["bin/elencora.exe", "bin/fattorizza.exe", "README.txt", "LICENSE.txt"]
+INSTALL_FILES = COMMON_FILES + ["usr/share/doc/primi/LICENSE"]
+DEB_FILES = COMMON_FILES + ["usr/share/doc/primi/changelog.gz", "usr/share/doc/primi/copyright"]
+WINDOWS_FILES = ["bin/elencora.exe", "bin/fattorizza.exe", "README.txt", "LEGGIMI.txt",
+                 "LICENSE.txt"]
 
 DIALOGUES = [
     ("usr/bin/elencora", b"20\n", b"Genera numeri primi fino a: 2\n3\n5\n7\n11\n13\n17\n19\n"),
@@ -47,8 +52,9 @@ def fail(message):
 
 def expect_files(present, expected):
     missing = sorted(set(expected) - set(present))
-    if missing:
-        fail(f"missing {missing}; found {sorted(present)}")
+    extra = sorted(set(present) - set(expected))
+    if missing or extra:
+        fail(f"missing {missing}, not expected {extra}")
 
 
 def listed_files(root):
@@ -60,7 +66,7 @@ def check_install(build):
     with tempfile.TemporaryDirectory() as destdir:
         subprocess.run(["cmake", "--install", build, "--prefix", "/usr"], check=True,
                        env=dict(os.environ, DESTDIR=destdir), stdout=subprocess.DEVNULL)
-        expect_files(listed_files(destdir), LINUX_FILES)
+        expect_files(listed_files(destdir), INSTALL_FILES)
         for program, typed, expected in DIALOGUES:
             result = subprocess.run([os.path.join(destdir, program)], input=typed,
                                     capture_output=True, timeout=60)
@@ -88,7 +94,7 @@ def check_deb(package, lintian):
         fail(f"Depends: {fields['Depends']!r}")
     with tempfile.TemporaryDirectory() as root:
         subprocess.run(["dpkg-deb", "-x", package, root], check=True)
-        expect_files(listed_files(root), LINUX_FILES)
+        expect_files(listed_files(root), DEB_FILES)
         docs = os.path.join(root, "usr/share/doc/primi")
         with gzip.open(os.path.join(docs, "changelog.gz"), "rt") as changelog:
             first = changelog.readline()
@@ -98,11 +104,11 @@ def check_deb(package, lintian):
             text = copyright.read()
         if "the primi developers" not in text or "License: Expat" not in text:
             fail(f"copyright: {text[:300]!r}")
-        for program in ("elencora", "fattorizza"):
-            with gzip.open(os.path.join(root, f"usr/share/man/man1/{program}.1.gz"), "rt") as page:
-                heading = page.readline()
+        for page in ("man1/elencora", "man1/fattorizza", "it/man1/elencora", "it/man1/fattorizza"):
+            with gzip.open(os.path.join(root, f"usr/share/man/{page}.1.gz"), "rt") as text:
+                heading = text.readline()
             if f'"primi {fields["Version"]}"' not in heading:
-                fail(f"{program}.1 heading {heading!r}")
+                fail(f"{page}.1 heading {heading!r}")
     if lintian:
         check_lintian(lintian, package)
     elif lintian is not None:
@@ -118,7 +124,7 @@ def check_zip(package, objdump):
         (top,) = os.listdir(root)
         top = os.path.join(root, top)
         expect_files(listed_files(top), WINDOWS_FILES)
-        for name in ("README.txt", "LICENSE.txt"):
+        for name in ("README.txt", "LEGGIMI.txt", "LICENSE.txt"):
             with open(os.path.join(top, name), "rb") as text:
                 data = text.read()
             if data.count(b"\n") == 0 or data.count(b"\n") != data.count(b"\r\n"):
