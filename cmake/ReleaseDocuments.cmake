@@ -75,6 +75,10 @@ file(READ "${PROJECT_SOURCE_DIR}/cmake/documents/timing.txt" PRIMI_TIMING_TEXT)
 file(READ "${PROJECT_SOURCE_DIR}/cmake/documents/timing.it.txt" PRIMI_TIMING_TEXT_IT)
 
 if(WIN32)
+    # configure_file gives CR LF to the template's own lines only.
+    foreach(fragment IN ITEMS PRIMI_TYPING_TEXT PRIMI_TIMING_TEXT PRIMI_TIMING_TEXT_IT)
+        string(REPLACE "\n" "\r\n" ${fragment} "${${fragment}}")
+    endforeach()
     foreach(text IN ITEMS README LEGGIMI)
         configure_file("${PROJECT_SOURCE_DIR}/cmake/windows/${text}.txt.in"
             "${PRIMI_DOCUMENTS_DIR}/${text}.txt" @ONLY NEWLINE_STYLE CRLF)
