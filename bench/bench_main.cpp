@@ -25,22 +25,8 @@ std::int32_t literal_next_prime(std::int32_t p);
 
 namespace {
 
-template <std::int32_t (*step)(std::int32_t)>
-void walk_primes(benchmark::State& state)
-{
-    const auto limit = static_cast<std::int32_t>(state.range(0));
-    std::int64_t count = 0;
-    for (auto _ : state) {
-        count = 0;
-        for (std::int32_t prime = 2; prime <= limit; prime = step(prime))
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
-    state.counters["primes"] = static_cast<double>(count);
-}
-
-// The same walk through a kernel chosen at run time.
-void walk_kernel(benchmark::State& state, next_prime_step step)
+// The walk from 2 to the limit with step, counting the primes.
+void walk_primes(benchmark::State& state, next_prime_step step)
 {
     const auto limit = static_cast<std::int32_t>(state.range(0));
     std::int64_t count = 0;
@@ -143,8 +129,8 @@ void write_line_to_dev_null(benchmark::State& state)
     write_line_to(state, out);
 }
 
-BENCHMARK(walk_primes<next_prime>)->Name("walk/next_prime")->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(walk_primes<literal_next_prime>)->Name("walk/literal")->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walk_primes, next_prime, next_prime)->Name("walk/next_prime")->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walk_primes, literal, literal_next_prime)->Name("walk/literal")->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(factorize_number<product_factorize>)->Name("factorize/product")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
 BENCHMARK(factorize_number<literal_factorize>)->Name("factorize/literal")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
 BENCHMARK(write_line_to_memory)->Name("write_line/memory");
@@ -197,7 +183,7 @@ private:
 int main(int argc, char** argv)
 {
     for (const auto& [name, step] : runnable_kernels()) {
-        benchmark::RegisterBenchmark((std::string("walk/") + name).c_str(), walk_kernel, step)
+        benchmark::RegisterBenchmark((std::string("walk/") + name).c_str(), walk_primes, step)
             ->Arg(10000000)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("top/") + name).c_str(), walk_top, step)

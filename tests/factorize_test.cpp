@@ -50,11 +50,9 @@ TEST(Factorize, WritesOneLinePerPrimePower)
 TEST(Factorize, EndsAtTheTopWithoutAskingPastIt)
 {
     // The largest prime, which every larger typed number is clamped to.
-    std::ostringstream out;
-    bool all_out = false;
-    EXPECT_NO_THROW(all_out = factorize(out, 2147483647, jump_to_the_top));
-    EXPECT_TRUE(all_out);
-    EXPECT_EQ(out.str(), "2147483647^1\n");
+    expect_walk_to_the_top(
+        [](std::ostream& out, next_prime_step step) { return factorize(out, 2147483647, step); },
+        "2147483647^1\n");
 }
 
 TEST(Factorize, EndsTheWalkAtTheFirstLineThatDoesNotGoOut)

@@ -35,11 +35,9 @@ TEST(ListPrimes, WritesEveryPrimeUpToTheLimit)
 
 TEST(ListPrimes, EndsAtTheTopWithoutAskingPastIt)
 {
-    std::ostringstream out;
-    bool all_out = false;
-    EXPECT_NO_THROW(all_out = list_primes(out, 2147483647, jump_to_the_top));
-    EXPECT_TRUE(all_out);
-    EXPECT_EQ(out.str(), "2\n2147483647\n");
+    expect_walk_to_the_top(
+        [](std::ostream& out, next_prime_step step) { return list_primes(out, 2147483647, step); },
+        "2\n2147483647\n");
 }
 
 TEST(ListPrimes, EndsTheWalkAtTheFirstLineThatDoesNotGoOut)
