@@ -4,8 +4,9 @@
 
 #include "common/next_prime.hpp"
 
-// The ways of taking the next-prime step, each making the same trials in the same
-// order. next_prime picks one of them; the tests and benchmarks call each directly.
+// The ways of taking the next-prime step, each deciding every candidate exactly as
+// the scalar loop does. next_prime picks one of them; the tests and benchmarks call
+// each directly.
 
 #if defined(__x86_64__) || defined(__i386__)
 #define PRIMI_X86_KERNELS 1
@@ -31,10 +32,11 @@ std::int32_t next_prime_scalar(std::int32_t prime);
 //   2^(31 - lzcnt(d)) <= d < 2^(32 - lzcnt(d)); or, with d < 2^16 (below),
 //   (q >> 16) d + ((q & 0xFFFF) d >> 16) < 2^16, whose terms are each below 2^32 and
 //   whose sum is below 2^16 d, so that nothing wraps.
-// - The bound d - 1 <= c / d is, for positive integers, d (d - 1) <= c. A block is
-//   tried only when every divisor of the block before it passed the bound, so its
-//   divisors are at most 46341 + 2 * 32 (the widest step, 32 divisors past the last
-//   one that passed): d < 2^16, and d (d - 1) < 2^32 in an unsigned lane.
+// - The bound d - 1 <= c / d is, for positive integers, d (d - 1) <= c. A step of
+//   blocks is taken only when every divisor of the step before it passed the bound,
+//   d (d - 1) <= c < 2^31, that is d <= 46341; the widest step holds 32 divisors, so
+//   no divisor exceeds 46341 + 2 * 32: d < 2^16, and d (d - 1) < 2^32 in an unsigned
+//   lane.
 // - The bound fails on a suffix of the divisors, as d (d - 1) grows with d. So the
 //   scalar loop rejects the candidate exactly when some divisor of a block divides it
 //   and passes the bound, and accepts it when no such divisor exists and some divisor
