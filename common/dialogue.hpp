@@ -32,10 +32,6 @@ void put_piece(std::ostream& out, char* line, std::size_t& length, std::string_v
 void put_piece(std::ostream& out, char* line, std::size_t& length, std::int32_t value);
 bool end_line(std::ostream& out, char* line, std::size_t length);
 
-} // namespace dialogue_detail
-
-namespace dialogue_detail {
-
 // A piece is text or exactly a std::int32_t: a char, a bool or an integer of another
 // width would be written as some number, so it does not compile.
 template <typename Piece>
