@@ -1,36 +1,74 @@
-// The whole 32-bit range: next_prime walked from 2 to 2147483647 against a segmented
-// sieve. About ten minutes with a vector kernel, and over an hour and a half with one
+// The whole 32-bit range: next_prime and each kernel walked from 2 to 2147483647
+// against a segmented sieve, in three parts that can run side by side. About 5 minutes
+// of one core for the whole range with AVX-512, 14 with AVX2 and an hour with one
 // division per trial; run it on its own, with its CTest label "fullrange".
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/next_prime.hpp"
+#include "kernels.hpp"
 #include "sieve.hpp"
 
 namespace {
 
-TEST(NextPrimeFullRange, WalksEveryPrimeUpToTheTop)
+struct Part {
+    const char* name;
+    std::uint32_t low;
+    std::uint32_t high;
+    std::int32_t primes;
+};
+
+// pi(10^9) = 50,847,534, pi(2 * 10^9) = 98,222,287 and pi(2^31 - 1) = 105,097,565.
+const Part parts[] = {
+    {"below_1e9", 0, 1000000000u, 50847534},
+    {"below_2e9", 1000000000u, 2000000000u, 98222287 - 50847534},
+    {"to_the_top", 2000000000u, 2147483648u, 105097565 - 98222287},
+};
+
+void PrintTo(const Part& part, std::ostream* out)
 {
-    constexpr std::uint32_t top = 2147483648u;
+    *out << part.name;
+}
+
+class NextPrimeFullRange : public testing::TestWithParam<std::tuple<Kernel, Part>> {};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, NextPrimeFullRange,
+                         testing::Combine(testing::ValuesIn(kernels()), testing::ValuesIn(parts)),
+                         [](const testing::TestParamInfo<std::tuple<Kernel, Part>>& row) {
+                             return std::string(std::get<0>(row.param).name) + "_"
+                                    + std::get<1>(row.param).name;
+                         });
+
+TEST_P(NextPrimeFullRange, WalksEveryPrimeOfThePart)
+{
+    const auto& [kernel, part] = GetParam();
+    if (!kernel.runs_here)
+        GTEST_SKIP() << "this CPU cannot run the " << kernel.name << " kernel";
     constexpr std::uint32_t segment = 1u << 24;
 
+    // The walk enters the part from the last prime below it, so that the parts
+    // together check every step; no gap between primes below 2^31 reaches 1000.
+    std::int32_t prime = part.low == 0 ? 0 : primes_between(part.low - 1000, part.low).back();
     std::int32_t count = 0;
-    std::int32_t prime = 2;
-    for (std::uint32_t low = 0; low < top; low += segment) {
-        for (const std::int32_t expected : primes_between(low, low + segment)) {
-            if (count > 0) {
-                prime = next_prime(prime);
+    for (std::uint32_t low = part.low; low < part.high; low += segment) {
+        for (const std::int32_t expected : primes_between(low, std::min(low + segment, part.high))) {
+            if (prime != 0) {
+                prime = kernel.step(prime);
                 ASSERT_EQ(prime, expected);
             }
+            prime = expected;
             ++count;
         }
     }
-    EXPECT_EQ(prime, 2147483647);
-    // pi(2^31 - 1).
-    EXPECT_EQ(count, 105097565);
+    EXPECT_EQ(count, part.primes);
+    if (part.high == 2147483648u) {
+        EXPECT_EQ(prime, 2147483647);
+    }
 }
 
 } // namespace

@@ -6,66 +6,10 @@
 
 #include "common/next_prime.hpp"
 #include "common/next_prime_kernels.hpp"
+#include "kernels.hpp"
 #include "sieve.hpp"
 
-#if PRIMI_X86_KERNELS
-#include <cpuid.h>
-#endif
-
 namespace {
-
-// What the CPU and the system say, asked here through CPUID and XGETBV directly
-// rather than through the compiler's runtime, which the dispatcher uses.
-struct Cpu {
-    bool avx2 = false;
-    bool avx512 = false; // F and CD
-};
-
-Cpu this_cpu()
-{
-    Cpu cpu;
-#if PRIMI_X86_KERNELS
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
-        return cpu;
-    unsigned xcr0 = 0, xcr0_high = 0;
-    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
-    const bool ymm_saved = (xcr0 & 0x6) == 0x6;
-    const bool zmm_saved = (xcr0 & 0xe6) == 0xe6;
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
-        return cpu;
-    cpu.avx2 = ymm_saved && (ebx & bit_AVX2);
-    cpu.avx512 = zmm_saved && (ebx & bit_AVX512F) && (ebx & bit_AVX512CD);
-#endif
-    return cpu;
-}
-
-struct Kernel {
-    const char* name;
-    next_prime_step step;
-    bool runs_here;
-};
-
-void PrintTo(const Kernel& kernel, std::ostream* out)
-{
-    *out << kernel.name;
-}
-
-std::vector<Kernel> kernels()
-{
-    const Cpu cpu = this_cpu();
-    std::vector<Kernel> all = {
-        {"next_prime", next_prime, true},
-        {"scalar", next_prime_scalar, true},
-    };
-#if PRIMI_X86_KERNELS
-    all.push_back({"avx2", next_prime_avx2, cpu.avx2});
-    all.push_back({"avx512", next_prime_avx512, cpu.avx512});
-#else
-    static_cast<void>(cpu);
-#endif
-    return all;
-}
 
 class NextPrime : public testing::TestWithParam<Kernel> {
 protected:
