@@ -107,6 +107,7 @@ void PrintTo(const ReadCase& row, std::ostream* out)
 
 const std::string nines(20, '9');
 const std::string zeros(15, '0');
+const std::string nul_then_5 = std::string(1, '\0') + "5\n";
 
 const ReadCase read_cases[] = {
     // Decimal with and without a sign; leading white space of every kind.
@@ -148,7 +149,7 @@ const ReadCase read_cases[] = {
     {"0x-1\n", false, 0, "0x-1\n"},
     {"  x1\n", false, 0, "x1\n"},
     {"\xc3\xa9\n", false, 0, "\xc3\xa9\n"},
-    {"\0" "5\n"s, false, 0, "\0" "5\n"s},
+    {nul_then_5, false, 0, nul_then_5},
 
     // Nothing but white space before the end: the target stays as it was.
     {"", false, untouched, "", std::ios::eofbit},
