@@ -129,10 +129,22 @@ void write_line_to_dev_null(benchmark::State& state)
     write_line_to(state, out);
 }
 
-BENCHMARK_CAPTURE(walk_primes, next_prime, next_prime)->Name("walk/next_prime")->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(walk_primes, literal, literal_next_prime)->Name("walk/literal")->Arg(10000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(factorize_number<product_factorize>)->Name("factorize/product")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
-BENCHMARK(factorize_number<literal_factorize>)->Name("factorize/literal")->Arg(2 * 9999991)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walk_primes, next_prime, next_prime)
+    ->Name("walk/next_prime")
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walk_primes, literal, literal_next_prime)
+    ->Name("walk/literal")
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(factorize_number<product_factorize>)
+    ->Name("factorize/product")
+    ->Arg(2 * 9999991)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(factorize_number<literal_factorize>)
+    ->Name("factorize/literal")
+    ->Arg(2 * 9999991)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(write_line_to_memory)->Name("write_line/memory");
 BENCHMARK(write_line_to_dev_null)->Name("write_line/dev_null");
 

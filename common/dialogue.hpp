@@ -35,8 +35,8 @@ bool end_line(std::ostream& out, char* line, std::size_t length);
 // A piece is text or exactly a std::int32_t: a char, a bool or an integer of another
 // width would be written as some number, so it does not compile.
 template <typename Piece>
-constexpr bool is_piece = std::is_same_v<Piece, std::int32_t>
-                          || std::is_convertible_v<const Piece&, std::string_view>;
+constexpr bool is_piece =
+    std::is_same_v<Piece, std::int32_t> || std::is_convertible_v<const Piece&, std::string_view>;
 
 } // namespace dialogue_detail
 

@@ -57,7 +57,8 @@ PRIMI_AVX2_INLINE __m256i leading_zeros(__m256i divisor)
 {
     __m256i zeros = _mm256_set1_epi32(31);
     for (int bit = 1; bit < 16; ++bit)
-        zeros = _mm256_add_epi32(zeros, _mm256_cmpgt_epi32(divisor, _mm256_set1_epi32((1 << bit) - 1)));
+        zeros =
+            _mm256_add_epi32(zeros, _mm256_cmpgt_epi32(divisor, _mm256_set1_epi32((1 << bit) - 1)));
     return zeros;
 }
 
@@ -89,7 +90,8 @@ PRIMI_AVX2 std::int32_t next_prime_avx2(std::int32_t prime)
         const __m256i divisor = _mm256_add_epi32(offset[b], _mm256_set1_epi32(3));
         first_inverse[b] = newton_inverse(divisor);
         first_shift[b] = leading_zeros(divisor);
-        first_bound[b] = _mm256_mullo_epi32(divisor, _mm256_sub_epi32(divisor, _mm256_set1_epi32(1)));
+        first_bound[b] =
+            _mm256_mullo_epi32(divisor, _mm256_sub_epi32(divisor, _mm256_set1_epi32(1)));
     }
 
     for (std::int32_t candidate = prime + 2;; candidate += 2) {

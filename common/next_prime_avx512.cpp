@@ -47,7 +47,8 @@ PRIMI_AVX512 std::int32_t next_prime_avx512(std::int32_t prime)
         return 3;
 
     // Two blocks of 16 lanes a step, so that the branches come half as often.
-    const __m512i first = _mm512_setr_epi32(3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33);
+    const __m512i first =
+        _mm512_setr_epi32(3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33);
     const __m512i block = _mm512_set1_epi32(2 * 16);
 
     std::int32_t candidate = prime + 2;

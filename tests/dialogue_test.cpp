@@ -273,11 +273,13 @@ TEST(ReadIntegerStream, SetsBadbitWhenWhatWasTakenCannotGoBack)
 
 // Whether write_line takes pieces of these types.
 template <typename Always, typename... Pieces>
-struct takes : std::false_type {};
+struct takes : std::false_type {
+};
 template <typename... Pieces>
 struct takes<std::void_t<decltype(write_line(std::declval<std::ostream&>(),
                                              std::declval<const Pieces&>()...))>,
-             Pieces...> : std::true_type {};
+             Pieces...> : std::true_type {
+};
 
 TEST(WriteLine, TakesOnlyTextAndThirtyTwoBitIntegers)
 {
@@ -310,7 +312,9 @@ TEST(WriteLine, SendsEachLineInOneWriteThenFlushes)
 {
     const LineCase cases[] = {
         {"Software per fattorizzare numeri naturali\n",
-         [](std::ostream& out) { return write_line(out, "Software per fattorizzare numeri naturali"); }},
+         [](std::ostream& out) {
+             return write_line(out, "Software per fattorizzare numeri naturali");
+         }},
         {"2^3\n", [](std::ostream& out) { return write_line(out, 2, "^", 3); }},
         {"2147483647^1\n", [](std::ostream& out) { return write_line(out, 2147483647, "^", 1); }},
         {"-2147483648\n", [](std::ostream& out) { return write_line(out, -2147483647 - 1); }},
@@ -336,7 +340,8 @@ TEST(WriteLine, KeepsALineLongerThanItsBufferWhole)
 
 TEST(WriteLine, ReportsTheFirstLineThatDoesNotGoOutAndEveryOneAfter)
 {
-    for (const auto refuses : {RefusingOutput::Refuses::at_write, RefusingOutput::Refuses::at_flush}) {
+    for (const auto refuses :
+         {RefusingOutput::Refuses::at_write, RefusingOutput::Refuses::at_flush}) {
         SCOPED_TRACE(refuses == RefusingOutput::Refuses::at_write ? "at write" : "at flush");
         // Room for the first three lines and part of the fourth.
         RefusingOutput screen(7, refuses);

@@ -70,7 +70,8 @@ TEST(Factorize, EndsTheWalkAtTheFirstLineThatDoesNotGoOut)
         {2147483578, 0, ""},
         {2147483578, 2, "2^"},
     };
-    for (const auto refuses : {RefusingOutput::Refuses::at_write, RefusingOutput::Refuses::at_flush}) {
+    for (const auto refuses :
+         {RefusingOutput::Refuses::at_write, RefusingOutput::Refuses::at_flush}) {
         for (const Refusal& row : cases) {
             SCOPED_TRACE(testing::Message() << row.number << " with room " << row.room);
             RefusingOutput screen(row.room, refuses);

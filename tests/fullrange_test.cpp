@@ -56,7 +56,8 @@ TEST_P(NextPrimeFullRange, WalksEveryPrimeOfThePart)
     std::int32_t prime = part.low == 0 ? 0 : primes_between(part.low - 1000, part.low).back();
     std::int32_t count = 0;
     for (std::uint32_t low = part.low; low < part.high; low += segment) {
-        for (const std::int32_t expected : primes_between(low, std::min(low + segment, part.high))) {
+        for (const std::int32_t expected :
+             primes_between(low, std::min(low + segment, part.high))) {
             if (prime != 0) {
                 prime = kernel.step(prime);
                 ASSERT_EQ(prime, expected);

@@ -43,7 +43,8 @@ TEST(ListPrimes, EndsAtTheTopWithoutAskingPastIt)
 TEST(ListPrimes, EndsTheWalkAtTheFirstLineThatDoesNotGoOut)
 {
     // Were the walk to go on, it would list the whole range for no one.
-    for (const auto refuses : {RefusingOutput::Refuses::at_write, RefusingOutput::Refuses::at_flush}) {
+    for (const auto refuses :
+         {RefusingOutput::Refuses::at_write, RefusingOutput::Refuses::at_flush}) {
         SCOPED_TRACE(refuses == RefusingOutput::Refuses::at_write ? "at write" : "at flush");
         RefusingOutput screen(5, refuses);
         std::ostream out(&screen);

@@ -34,15 +34,21 @@ TEST_P(NextPrime, StepsToTheNextPrime)
 {
     const Step steps[] = {
         // The first steps, and the smallest candidate, 5, accepted with no trial.
-        {2, 3}, {3, 5}, {5, 7},
+        {2, 3},
+        {3, 5},
+        {5, 7},
         // Composite candidates rejected by 3, 5 and 7: 9; 25 and 27; 49 and 51.
-        {7, 11}, {23, 29}, {47, 53},
+        {7, 11},
+        {23, 29},
+        {47, 53},
         // 121 = 11 * 11 falls only to the divisor just past the square-root bound of 119.
         {113, 127},
         // A gap of 34 composites in a row, each one restarting the divisors at 3.
         {1327, 1361},
         // The top of the 32-bit range: 2147483647 is prime and the largest value.
-        {2147483423, 2147483477}, {2147483587, 2147483629}, {2147483629, 2147483647},
+        {2147483423, 2147483477},
+        {2147483587, 2147483629},
+        {2147483629, 2147483647},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.prime);

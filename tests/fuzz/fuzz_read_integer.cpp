@@ -64,9 +64,9 @@ Reading oracle(const std::string& input, std::int32_t before)
             base = 8;
         }
     }
-    const std::string digits = base == 16 ? "0123456789abcdefABCDEF"
-                             : base == 8  ? "01234567"
-                                          : "0123456789";
+    const std::string digits = base == 16  ? "0123456789abcdefABCDEF"
+                               : base == 8 ? "01234567"
+                                           : "0123456789";
     std::size_t end = first_digit;
     while (end < rest.size() && digits.find(rest[end]) != std::string::npos)
         ++end;
@@ -75,9 +75,9 @@ Reading oracle(const std::string& input, std::int32_t before)
 
     const std::string text = rest.substr(0, end);
     const long long wide = std::strtoll(text.c_str(), nullptr, base);
-    const long long clamped = wide > 2147483647LL ? 2147483647LL
-                            : wide < -2147483648LL ? -2147483648LL
-                                                   : wide;
+    const long long clamped = wide > 2147483647LL    ? 2147483647LL
+                              : wide < -2147483648LL ? -2147483648LL
+                                                     : wide;
     return {true, static_cast<std::int32_t>(clamped), start + end};
 }
 
