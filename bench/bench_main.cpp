@@ -63,6 +63,9 @@ std::vector<std::pair<const char*, next_prime_step>> runnable_kernels()
         {"avx2", next_prime_avx2},
         {"avx512", next_prime_avx512},
 #endif
+#if PRIMI_NEON_KERNEL
+        {"neon", next_prime_neon},
+#endif
     };
     std::vector<std::pair<const char*, next_prime_step>> runnable;
     for (const auto& kernel : all) {
@@ -170,7 +173,7 @@ public:
         ConsoleReporter::Finalize();
         print_ratio("walk/next_prime", "walk/literal");
         print_ratio("factorize/product", "factorize/literal");
-        for (const char* kernel : {"avx2", "avx512"}) {
+        for (const char* kernel : {"avx2", "avx512", "neon"}) {
             print_ratio(std::string("walk/") + kernel, "walk/scalar");
             print_ratio(std::string("top/") + kernel, "top/scalar");
         }

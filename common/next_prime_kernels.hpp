@@ -14,6 +14,13 @@
 #define PRIMI_X86_KERNELS 0
 #endif
 
+// Advanced SIMD is part of every AArch64 target.
+#if defined(__aarch64__)
+#define PRIMI_NEON_KERNEL 1
+#else
+#define PRIMI_NEON_KERNEL 0
+#endif
+
 // One hardware division per trial divisor: the reference, and the step on every CPU
 // without a vector kernel.
 std::int32_t next_prime_scalar(std::int32_t prime);
@@ -33,7 +40,6 @@ inline std::int32_t last_trial_divisor(std::int32_t candidate)
     return static_cast<std::int32_t>(2 * k + 1);
 }
 
-#if PRIMI_X86_KERNELS
 // The vector kernels try blocks of odd divisors at once, with 32-bit multiplications
 // only. For an odd candidate c < 2^31 and an odd divisor d < 2^16:
 //
@@ -65,6 +71,7 @@ inline std::int32_t last_trial_divisor(std::int32_t candidate)
 //   does not wrap. A candidate is rejected exactly when some lane both divides and
 //   passes the bound, and accepted when no such lane exists and some lane fails it.
 
+#if PRIMI_X86_KERNELS
 // Blocks of 8 divisors in 32-bit lanes; needs AVX2. A first step of divisors 3 to 257
 // with Newton's inverses made once per call and the bound in every lane; for the
 // candidates that it leaves undecided, m, and steps of 256 with carried inverses and
@@ -73,6 +80,12 @@ std::int32_t next_prime_avx2(std::int32_t prime);
 // Two blocks of 16 divisors in 32-bit lanes a step, with Newton's inverses and the
 // bound in every lane; needs AVX-512 F and CD.
 std::int32_t next_prime_avx512(std::int32_t prime);
+#endif
+
+#if PRIMI_NEON_KERNEL
+// Blocks of 4 divisors in 32-bit lanes of Advanced SIMD, as the AVX2 kernel takes them
+// with a first step of divisors 3 to 65 and steps of 64.
+std::int32_t next_prime_neon(std::int32_t prime);
 #endif
 
 // The widest kernel that this CPU can run.

@@ -62,5 +62,8 @@ inline std::vector<Kernel> kernels()
 #else
     static_cast<void>(cpu);
 #endif
+#if PRIMI_NEON_KERNEL
+    all.push_back({"neon", next_prime_neon, true});
+#endif
     return all;
 }

@@ -79,6 +79,22 @@ TEST_P(NextPrime, StepsThroughTheLastPrimesBelowTheTop)
     expect_walk(GetParam().step, primes);
 }
 
+TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheDivisorsCrossABoundary)
+{
+    // p * p has no divisor but p among those tried, so only the lane that holds p
+    // rejects it: primes just past the end of the kernels' first steps (65, 129, 257)
+    // and just past powers of two, where a divisor's lzcnt changes within a step, up to
+    // 46337, the largest prime whose square is below 2^31.
+    const std::uint32_t primes[] = {67, 131, 263, 521, 1031, 2053, 4099, 8209, 16411, 32771, 46337};
+    for (const std::uint32_t prime : primes) {
+        SCOPED_TRACE(prime);
+        const std::uint32_t square = prime * prime;
+        const std::int32_t below = primes_between(square - 1000, square).back();
+        const std::int32_t above = primes_between(square, square + 1000).front();
+        EXPECT_EQ(GetParam().step(below), above);
+    }
+}
+
 TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
 {
     next_prime_step widest = next_prime_scalar;
@@ -88,6 +104,9 @@ TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
         widest = next_prime_avx512;
     else if (cpu.avx2)
         widest = next_prime_avx2;
+#endif
+#if PRIMI_NEON_KERNEL
+    widest = next_prime_neon;
 #endif
     EXPECT_EQ(widest_next_prime_kernel(), widest);
 }
