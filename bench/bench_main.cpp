@@ -173,7 +173,9 @@ public:
         ConsoleReporter::Finalize();
         print_ratio("walk/next_prime", "walk/literal");
         print_ratio("factorize/product", "factorize/literal");
-        for (const char* kernel : {"avx2", "avx512", "neon"}) {
+        for (const auto& [kernel, step] : runnable_kernels()) {
+            if (step == next_prime_scalar)
+                continue;
             print_ratio(std::string("walk/") + kernel, "walk/scalar");
             print_ratio(std::string("top/") + kernel, "top/scalar");
         }
