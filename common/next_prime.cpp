@@ -8,10 +8,12 @@
 next_prime_step widest_next_prime_kernel()
 {
 #if PRIMI_X86_KERNELS
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512cd"))
+    if (__builtin_cpu_supports("avx512f"))
         return next_prime_avx512;
     if (__builtin_cpu_supports("avx2"))
         return next_prime_avx2;
+    if (__builtin_cpu_supports("sse4.1"))
+        return next_prime_sse41;
     return next_prime_scalar;
 #elif PRIMI_NEON_KERNEL
     return next_prime_neon;

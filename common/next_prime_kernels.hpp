@@ -60,32 +60,45 @@ inline std::int32_t last_trial_divisor(std::int32_t candidate)
 //   modulo 2^32 once 2^(j + 1) t >= 32. So 1 / (d + s) = x (1 - u) (1 + u^2) ...
 //   (1 + u^(2^j)), where x (1 - u) = x - s x^2 and u^2 = s^2 x^2 both come from the
 //   one product x^2: for s = 256, (x - (x^2 << 8)) (1 + (x^2 << 16)), two
-//   multiplications; for s = 32, four.
+//   multiplications; for s = 64 or 128, three; for s = 32, four.
 // - q = c x modulo 2^32. If d divides c, q is the quotient c / d, so q d = c < 2^31.
 //   If not, q d = c modulo 2^32 but q d != c, so q d >= 2^32. Hence d divides c
-//   exactly when q d < 2^32, decided without the full product: q < 2^lzcnt(d), since
-//   2^(31 - lzcnt(d)) <= d < 2^(32 - lzcnt(d)); or, with d < 2^16,
-//   (q >> 16) d + ((q & 0xFFFF) d >> 16) < 2^16, whose terms are each below 2^32 and
-//   whose sum is below 2^16 d, so that nothing wraps.
-// - The bound in a lane is d (d - 1) <= c, compared unsigned: d < 2^16, so the product
-//   does not wrap. A candidate is rejected exactly when some lane both divides and
-//   passes the bound, and accepted when no such lane exists and some lane fails it.
+//   exactly when q d < 2^32, decided without the full product: q <= 2^lzcnt(d) - 1,
+//   compared unsigned, since 2^(31 - lzcnt(d)) <= d < 2^(32 - lzcnt(d)).
+// - The bound in a lane of the first step is d (d - 1) <= c: d <= 257, so the product
+//   is below 2^17, and a signed comparison serves. A candidate is rejected exactly when
+//   some lane both divides and passes the bound, and accepted when no such lane exists
+//   and some lane fails it. A later step needs no bound in its lanes, only m.
 
+// Each vector kernel is the one lane step of next_prime_lanes.hpp over its unit's op set:
+// a first step of divisors 3 to 1 + stride with Newton's inverses made once per call
+// and the bound in every lane; for the candidates that it leaves undecided, m, and
+// steps of stride with carried inverses and lanes above m not counted.
 #if PRIMI_X86_KERNELS
-// Blocks of 8 divisors in 32-bit lanes; needs AVX2. A first step of divisors 3 to 257
-// with Newton's inverses made once per call and the bound in every lane; for the
-// candidates that it leaves undecided, m, and steps of 256 with carried inverses and
-// lanes above m not counted.
-std::int32_t next_prime_avx2(std::int32_t prime);
-// Two blocks of 16 divisors in 32-bit lanes a step, with Newton's inverses and the
-// bound in every lane; needs AVX-512 F and CD.
+// 16 lanes a vector, 8 vectors a step in 64-bit code and 2 in 32-bit code; needs AVX-512 F.
 std::int32_t next_prime_avx512(std::int32_t prime);
+// 8 lanes a vector, 16 vectors a step in 64-bit code and 2 in 32-bit code; needs AVX2.
+std::int32_t next_prime_avx2(std::int32_t prime);
+// 4 lanes a vector, 16 vectors a step in 64-bit code and 4 in 32-bit code; needs SSE4.1.
+std::int32_t next_prime_sse41(std::int32_t prime);
 #endif
 
 #if PRIMI_NEON_KERNEL
-// Blocks of 4 divisors in 32-bit lanes of Advanced SIMD, as the AVX2 kernel takes them
-// with a first step of divisors 3 to 65 and steps of 64.
+// 4 lanes a vector, 8 vectors a step.
 std::int32_t next_prime_neon(std::int32_t prime);
+#endif
+
+// Compiles the code between the two for more of the instruction set than the build's
+// baseline, so that only the kernel that the CPU has is ever run: every function defined
+// there, template instances included, is compiled for the features named.
+#define PRIMI_PRAGMA(text) _Pragma(#text)
+#if defined(__clang__)
+#define PRIMI_TARGET_REGION(features)                                                              \
+    PRIMI_PRAGMA(clang attribute push(__attribute__((target(features))), apply_to = function))
+#define PRIMI_END_TARGET_REGION _Pragma("clang attribute pop")
+#else
+#define PRIMI_TARGET_REGION(features) _Pragma("GCC push_options") PRIMI_PRAGMA(GCC target(features))
+#define PRIMI_END_TARGET_REGION _Pragma("GCC pop_options")
 #endif
 
 // The widest kernel that this CPU can run.

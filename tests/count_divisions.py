@@ -33,7 +33,8 @@ def main():
                              capture_output=True, text=True, check=True).stdout
     bodies = functions(listing)
     expected = {"next_prime_scalar(int)": 1}
-    for name in ("next_prime_avx2(int)", "next_prime_avx512(int)", "next_prime_neon(int)"):
+    for name in ("next_prime_sse41(int)", "next_prime_avx2(int)", "next_prime_avx512(int)",
+                 "next_prime_neon(int)"):
         if name in bodies:
             expected[name] = 0
     failed = False

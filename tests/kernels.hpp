@@ -14,8 +14,9 @@
 // What the CPU and the system say, asked here through CPUID and XGETBV directly
 // rather than through the compiler's runtime, which the dispatcher uses.
 struct Cpu {
+    bool sse41 = false;
     bool avx2 = false;
-    bool avx512 = false; // F and CD
+    bool avx512 = false; // F
 };
 
 inline Cpu this_cpu()
@@ -23,7 +24,10 @@ inline Cpu this_cpu()
     Cpu cpu;
 #if PRIMI_X86_KERNELS
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        return cpu;
+    cpu.sse41 = (ecx & bit_SSE4_1) != 0;
+    if (!(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
         return cpu;
     unsigned xcr0 = 0, xcr0_high = 0;
     __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
@@ -32,7 +36,7 @@ inline Cpu this_cpu()
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
         return cpu;
     cpu.avx2 = ymm_saved && (ebx & bit_AVX2);
-    cpu.avx512 = zmm_saved && (ebx & bit_AVX512F) && (ebx & bit_AVX512CD);
+    cpu.avx512 = zmm_saved && (ebx & bit_AVX512F);
 #endif
     return cpu;
 }
@@ -57,6 +61,7 @@ inline std::vector<Kernel> kernels()
         {"scalar", next_prime_scalar, true},
     };
 #if PRIMI_X86_KERNELS
+    all.push_back({"sse41", next_prime_sse41, cpu.sse41});
     all.push_back({"avx2", next_prime_avx2, cpu.avx2});
     all.push_back({"avx512", next_prime_avx512, cpu.avx512});
 #else

@@ -104,6 +104,8 @@ TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
         widest = next_prime_avx512;
     else if (cpu.avx2)
         widest = next_prime_avx2;
+    else if (cpu.sse41)
+        widest = next_prime_sse41;
 #endif
 #if PRIMI_NEON_KERNEL
     widest = next_prime_neon;

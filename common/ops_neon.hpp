@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+// The lane step's operations in Advanced SIMD: 4 lanes of 32 bits in a 128-bit register.
+// Include it after <arm_neon.h>, or after SIMDe's NEON header with its native aliases.
+// In an unnamed namespace, so that each file that compiles the step for this unit, with
+// its own target or its own emulation of the unit, has a copy of its own.
+namespace {
+
+struct neon_ops {
+    using vector = uint32x4_t;
+    using mask = uint32x4_t;
+    static constexpr int lanes = 4;
+    // With 32 vector registers, eight blocks keep their divisors and inverses in
+    // registers.
+    static constexpr int blocks = 8;
+
+    static vector splat(std::uint32_t value) { return vdupq_n_u32(value); }
+    static vector steps()
+    {
+        const std::uint32_t step[] = {0, 2, 4, 6};
+        return vld1q_u32(step);
+    }
+    static vector add(vector a, vector b) { return vaddq_u32(a, b); }
+    static vector sub(vector a, vector b) { return vsubq_u32(a, b); }
+    static vector mul(vector a, vector b) { return vmulq_u32(a, b); }
+    static vector bit_xor(vector a, vector b) { return veorq_u32(a, b); }
+    template <int bits>
+    static vector shift_left(vector a)
+    {
+        return vshlq_n_u32(a, bits);
+    }
+    static mask above(vector a, vector b) { return vcgtq_u32(a, b); }
+    static mask at_most(vector a, vector b) { return vcleq_u32(a, b); }
+    static mask either(mask m, mask n) { return vorrq_u32(m, n); }
+    static mask but_not(mask m, mask n) { return vbicq_u32(m, n); }
+    static mask none() { return vdupq_n_u32(0); }
+    static bool any(mask m) { return vmaxvq_u32(m) != 0; }
+    static vector select(mask m, vector a, vector b) { return vbslq_u32(m, a, b); }
+};
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+
+// The lane step's operations in SSE4.1: 4 lanes of 32 bits in a 128-bit register. Include
+// it after <immintrin.h>, or after SIMDe's x86 headers with their native aliases.
+// In an unnamed namespace, so that each file that compiles the step for this unit, with
+// its own target or its own emulation of the unit, has a copy of its own.
+namespace {
+
+struct sse41_ops {
+    using vector = __m128i;
+    using mask = __m128i;
+    static constexpr int lanes = 4;
+    // 64-bit code has 16 vector registers: 16 blocks spill their inverses, which costs
+    // less than the two more multiplications per block that a stride of 128 would take
+    // (0.65 of its time on the last million below 2^31, 0.94 on the walk to 10^7).
+    // 32-bit code has 8.
+#if defined(__i386__)
+    static constexpr int blocks = 2;
+#else
+    static constexpr int blocks = 16;
+#endif
+
+    static vector splat(std::uint32_t value)
+    {
+        return _mm_set1_epi32(static_cast<int>(value));
+    }
+    static vector steps()
+    {
+        return _mm_setr_epi32(0, 2, 4, 6);
+    }
+    static vector add(vector a, vector b)
+    {
+        return _mm_add_epi32(a, b);
+    }
+    static vector sub(vector a, vector b)
+    {
+        return _mm_sub_epi32(a, b);
+    }
+    static vector mul(vector a, vector b)
+    {
+        return _mm_mullo_epi32(a, b);
+    }
+    static vector bit_xor(vector a, vector b)
+    {
+        return _mm_xor_si128(a, b);
+    }
+    template <int bits>
+    static vector shift_left(vector a)
+    {
+        return _mm_slli_epi32(a, bits);
+    }
+    // Signed: the lanes compared are below 2^31.
+    static mask above(vector a, vector b)
+    {
+        return _mm_cmpgt_epi32(a, b);
+    }
+    static mask at_most(vector a, vector b)
+    {
+        return _mm_cmpeq_epi32(_mm_max_epu32(a, b), b);
+    }
+    static mask either(mask m, mask n)
+    {
+        return _mm_or_si128(m, n);
+    }
+    static mask but_not(mask m, mask n)
+    {
+        return _mm_andnot_si128(n, m);
+    }
+    static mask none()
+    {
+        return _mm_setzero_si128();
+    }
+    static bool any(mask m)
+    {
+        return !_mm_testz_si128(m, m);
+    }
+    static vector select(mask m, vector a, vector b)
+    {
+        return _mm_blendv_epi8(b, a, m);
+    }
+};
+
+} // namespace
