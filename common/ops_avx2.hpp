@@ -72,9 +72,11 @@ struct avx2_ops {
     {
         return _mm256_setzero_si256();
     }
+    // A byte mask rather than _mm256_testz_si256, which costs the same and which SIMDe 0.7.4
+    // emulates wrongly (true when either half of the lanes is zero).
     static bool any(mask m)
     {
-        return !_mm256_testz_si256(m, m);
+        return _mm256_movemask_epi8(m) != 0;
     }
     static vector select(mask m, vector a, vector b)
     {

@@ -11,7 +11,7 @@ namespace {
 
 struct avx512_ops {
     using vector = __m512i;
-    using mask = __mmask16;
+    using mask = std::uint16_t; // __mmask16, a bit a lane
     static constexpr int lanes = 16;
     // 64-bit code has 32 vector registers, 32-bit code 8.
 #if defined(__i386__)

@@ -72,9 +72,11 @@ struct sse41_ops {
     {
         return _mm_setzero_si128();
     }
+    // A byte mask rather than _mm_testz_si128, which costs the same and which SIMDe 0.7.4
+    // emulates wrongly (true when either half of the lanes is zero).
     static bool any(mask m)
     {
-        return !_mm_testz_si128(m, m);
+        return _mm_movemask_epi8(m) != 0;
     }
     static vector select(mask m, vector a, vector b)
     {

@@ -1,7 +1,8 @@
-// The whole 32-bit range: next_prime and each kernel walked from 2 to 2147483647
-// against a segmented sieve, in three parts that can run side by side. About 5 minutes
-// of one core for the whole range with AVX-512, 14 with AVX2 and an hour with one
-// division per trial; run it on its own, with its CTest label "fullrange".
+// The whole 32-bit range: next_prime and each kernel that this CPU runs walked from 2 to
+// 2147483647 against a segmented sieve, in three parts that can run side by side. About
+// 5 minutes of one core for the whole range with AVX-512, 14 with AVX2 and an hour with
+// one division per trial; run it on its own, with its CTest label "fullrange". The
+// emulated op sets, too slow for the whole range, walk samples of it.
 
 #include <algorithm>
 #include <cstdint>
@@ -69,6 +70,49 @@ TEST_P(NextPrimeFullRange, WalksEveryPrimeOfThePart)
     EXPECT_EQ(count, part.primes);
     if (part.high == 2147483648u) {
         EXPECT_EQ(prime, 2147483647);
+    }
+}
+
+// Windows of 10^6 at every multiple of 2^27 and the last one below 2^31: every lzcnt of
+// the later steps' divisors, and the largest products of the bound.
+class NextPrimeSampledRange : public testing::TestWithParam<Kernel> {};
+
+INSTANTIATE_TEST_SUITE_P(Emulated, NextPrimeSampledRange, testing::ValuesIn(emulated_kernels()),
+                         [](const testing::TestParamInfo<Kernel>& row) {
+                             return std::string(row.param.name);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NextPrimeSampledRange);
+
+TEST_P(NextPrimeSampledRange, WalksWindowsAcrossTheRange)
+{
+    constexpr std::uint32_t window = 1000000;
+    std::vector<std::uint32_t> lows;
+    for (std::uint32_t low = 0; low < 2147483648u; low += 1u << 27)
+        lows.push_back(low);
+    lows.push_back(2147483648u - window);
+    for (const std::uint32_t low : lows) {
+        SCOPED_TRACE(low);
+        const std::vector<std::int32_t> primes = primes_between(low, low + window);
+        std::int32_t prime = low == 0 ? 2 : primes_between(low - 1000, low).back();
+        for (const std::int32_t expected : primes) {
+            if (expected == 2)
+                continue;
+            prime = GetParam().step(prime);
+            ASSERT_EQ(prime, expected);
+        }
+    }
+}
+
+// The square of every prime whose square is below 2^31 has no divisor but that prime
+// among those tried: one lane alone rejects it, wherever the prime lies in the steps,
+// the blocks and the powers of two.
+TEST_P(NextPrimeSampledRange, RejectsTheSquareOfEveryPrimeBelowTheRoot)
+{
+    for (const std::int32_t root : primes_between(3, 46341)) {
+        const auto square = static_cast<std::uint32_t>(root) * static_cast<std::uint32_t>(root);
+        const std::int32_t below = primes_between(square < 1000 ? 0 : square - 1000, square).back();
+        const std::int32_t above = primes_between(square, square + 1000).front();
+        ASSERT_EQ(GetParam().step(below), above) << "across " << root << "^2";
     }
 }
 

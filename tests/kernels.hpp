@@ -11,6 +11,10 @@
 #include <cpuid.h>
 #endif
 
+#if PRIMI_EMULATED_KERNELS
+#include "emulated_kernels.hpp"
+#endif
+
 // What the CPU and the system say, asked here through CPUID and XGETBV directly
 // rather than through the compiler's runtime, which the dispatcher uses.
 struct Cpu {
@@ -71,4 +75,20 @@ inline std::vector<Kernel> kernels()
     all.push_back({"neon", next_prime_neon, true});
 #endif
     return all;
+}
+
+// Every unit's op set over SIMDe's emulation, which any CPU runs; none where the tests
+// were built without SIMDe.
+inline std::vector<Kernel> emulated_kernels()
+{
+#if PRIMI_EMULATED_KERNELS
+    return {
+        {"sse41_emulated", next_prime_sse41_emulated, true},
+        {"avx2_emulated", next_prime_avx2_emulated, true},
+        {"avx512_emulated", next_prime_avx512_emulated, true},
+        {"neon_emulated", next_prime_neon_emulated, true},
+    };
+#else
+    return {};
+#endif
 }

@@ -20,10 +20,21 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Kernels, NextPrime, testing::ValuesIn(kernels()),
-                         [](const testing::TestParamInfo<Kernel>& row) {
-                             return std::string(row.param.name);
-                         });
+std::string kernel_name(const testing::TestParamInfo<Kernel>& row)
+{
+    return row.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, NextPrime, testing::ValuesIn(kernels()), kernel_name);
+INSTANTIATE_TEST_SUITE_P(Emulated, NextPrime, testing::ValuesIn(emulated_kernels()), kernel_name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NextPrime);
+
+#if !PRIMI_EMULATED_KERNELS
+TEST(NextPrimeEmulated, RunsEveryOpSet)
+{
+    GTEST_SKIP() << "built without SIMDe: no op set is run on a unit that this CPU lacks";
+}
+#endif
 
 struct Step {
     std::int32_t prime;
