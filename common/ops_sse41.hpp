@@ -12,14 +12,14 @@ struct sse41_ops {
     using vector = __m128i;
     using mask = __m128i;
     static constexpr int lanes = 4;
-    // 64-bit code has 16 vector registers: 16 blocks spill their inverses, which costs
-    // less than the two more multiplications per block that a stride of 128 would take
-    // (0.65 of its time on the last million below 2^31, 0.94 on the walk to 10^7).
+    // 64-bit code has 16 vector registers: 32 blocks spill, but a stride of 256 carries
+    // each inverse in two multiplications, against three for 16 blocks, which took 1.7
+    // times as long on the last million below 2^31 and 1.2 times on the walk to 10^7.
     // 32-bit code has 8.
 #if defined(__i386__)
-    static constexpr int blocks = 2;
+    static constexpr int blocks = 4;
 #else
-    static constexpr int blocks = 16;
+    static constexpr int blocks = 32;
 #endif
 
     static vector splat(std::uint32_t value)
