@@ -2,9 +2,15 @@
 
 #include "common/next_prime_kernels.hpp"
 
+#if defined(__arm__)
+#include <sys/auxv.h>
+#endif
+
 // The one place that chooses the kernel. On x86 it asks the CPU: libgcc reads CPUID
 // (and, for the vector registers, whether the system saves them) once at start-up, so
-// each call costs a load and a test. Every AArch64 CPU has Advanced SIMD.
+// each call costs a load and a test. Every AArch64 CPU has Advanced SIMD; a 32-bit ARM
+// CPU may lack it. Every other architecture takes the portable op set, which its compiler
+// maps onto its vector unit or onto scalar products, and neither divides.
 next_prime_step widest_next_prime_kernel()
 {
 #if PRIMI_X86_KERNELS
@@ -15,10 +21,15 @@ next_prime_step widest_next_prime_kernel()
     if (__builtin_cpu_supports("sse4.1"))
         return next_prime_sse41;
     return next_prime_scalar;
-#elif PRIMI_NEON_KERNEL
+#elif defined(__aarch64__)
     return next_prime_neon;
+#elif defined(__arm__)
+    // Linux's copy of the CPU's features, which getauxval reads without a system call.
+    if ((getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0)
+        return next_prime_neon;
+    return next_prime_portable;
 #else
-    return next_prime_scalar;
+    return next_prime_portable;
 #endif
 }
 

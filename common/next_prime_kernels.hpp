@@ -14,8 +14,8 @@
 #define PRIMI_X86_KERNELS 0
 #endif
 
-// Advanced SIMD is part of every AArch64 target.
-#if defined(__aarch64__)
+// Advanced SIMD is part of every AArch64 CPU, and of most 32-bit ARM ones.
+#if defined(__aarch64__) || defined(__arm__)
 #define PRIMI_NEON_KERNEL 1
 #else
 #define PRIMI_NEON_KERNEL 0
@@ -84,9 +84,14 @@ std::int32_t next_prime_sse41(std::int32_t prime);
 #endif
 
 #if PRIMI_NEON_KERNEL
-// 4 lanes a vector, 8 vectors a step.
+// 4 lanes a vector, 8 vectors a step; on 32-bit ARM, needs Advanced SIMD.
 std::int32_t next_prime_neon(std::int32_t prime);
 #endif
+
+// 4 lanes a vector in the compiler's vector extensions, 8 vectors a step: the kernel of
+// every architecture without an op set of its own, on its vector unit or in scalar
+// multiplications.
+std::int32_t next_prime_portable(std::int32_t prime);
 
 // Compiles the code between the two for more of the instruction set than the build's
 // baseline, so that only the kernel that the CPU has is ever run: every function defined

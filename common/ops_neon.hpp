@@ -36,8 +36,23 @@ struct neon_ops {
     static mask either(mask m, mask n) { return vorrq_u32(m, n); }
     static mask but_not(mask m, mask n) { return vbicq_u32(m, n); }
     static mask none() { return vdupq_n_u32(0); }
-    static bool any(mask m) { return vmaxvq_u32(m) != 0; }
-    static vector select(mask m, vector a, vector b) { return vbslq_u32(m, a, b); }
+#if defined(__aarch64__)
+    static bool any(mask m)
+    {
+        return vmaxvq_u32(m) != 0;
+    }
+#else
+    // 32-bit ARM has no maximum across a vector: two pairwise ones.
+    static bool any(mask m)
+    {
+        const uint32x2_t pairs = vpmax_u32(vget_low_u32(m), vget_high_u32(m));
+        return vget_lane_u32(vpmax_u32(pairs, pairs), 0) != 0;
+    }
+#endif
+    static vector select(mask m, vector a, vector b)
+    {
+        return vbslq_u32(m, a, b);
+    }
 };
 
 } // namespace

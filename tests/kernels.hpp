@@ -10,14 +10,19 @@
 #if PRIMI_X86_KERNELS
 #include <cpuid.h>
 #endif
+#if defined(__arm__)
+#include <sys/auxv.h>
+#endif
 
 #if PRIMI_EMULATED_KERNELS
 #include "emulated_kernels.hpp"
 #endif
 
 // What the CPU and the system say, asked here through CPUID and XGETBV directly
-// rather than through the compiler's runtime, which the dispatcher uses.
+// rather than through the compiler's runtime, which the dispatcher uses; on 32-bit ARM,
+// through Linux's auxiliary vector, as the dispatcher does.
 struct Cpu {
+    bool neon = false;
     bool sse41 = false;
     bool avx2 = false;
     bool avx512 = false; // F
@@ -26,6 +31,11 @@ struct Cpu {
 inline Cpu this_cpu()
 {
     Cpu cpu;
+#if defined(__aarch64__)
+    cpu.neon = true;
+#elif defined(__arm__)
+    cpu.neon = (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0;
+#endif
 #if PRIMI_X86_KERNELS
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
@@ -59,20 +69,19 @@ inline void PrintTo(const Kernel& kernel, std::ostream* out)
 // The dispatched step and every kernel, each marked with whether this CPU runs it.
 inline std::vector<Kernel> kernels()
 {
-    const Cpu cpu = this_cpu();
+    [[maybe_unused]] const Cpu cpu = this_cpu();
     std::vector<Kernel> all = {
         {"next_prime", next_prime, true},
         {"scalar", next_prime_scalar, true},
+        {"portable", next_prime_portable, true},
     };
 #if PRIMI_X86_KERNELS
     all.push_back({"sse41", next_prime_sse41, cpu.sse41});
     all.push_back({"avx2", next_prime_avx2, cpu.avx2});
     all.push_back({"avx512", next_prime_avx512, cpu.avx512});
-#else
-    static_cast<void>(cpu);
 #endif
 #if PRIMI_NEON_KERNEL
-    all.push_back({"neon", next_prime_neon, true});
+    all.push_back({"neon", next_prime_neon, cpu.neon});
 #endif
     return all;
 }

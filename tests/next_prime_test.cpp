@@ -108,18 +108,20 @@ TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheDivisorsCrossABoundary)
 
 TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
 {
-    next_prime_step widest = next_prime_scalar;
-#if PRIMI_X86_KERNELS
     const Cpu cpu = this_cpu();
+#if PRIMI_X86_KERNELS
+    next_prime_step widest = next_prime_scalar;
     if (cpu.avx512)
         widest = next_prime_avx512;
     else if (cpu.avx2)
         widest = next_prime_avx2;
     else if (cpu.sse41)
         widest = next_prime_sse41;
-#endif
-#if PRIMI_NEON_KERNEL
-    widest = next_prime_neon;
+#elif PRIMI_NEON_KERNEL
+    const next_prime_step widest = cpu.neon ? next_prime_neon : next_prime_portable;
+#else
+    static_cast<void>(cpu);
+    const next_prime_step widest = next_prime_portable;
 #endif
     EXPECT_EQ(widest_next_prime_kernel(), widest);
 }

@@ -1,0 +1,16 @@
+#include "common/next_prime_kernels.hpp"
+
+// The op set's 16-byte vectors pass only between its own inline functions: GCC's warning
+// that without SSE (32-bit x86's baseline) they would pass otherwise than with it does
+// not concern them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#include "common/next_prime_lanes.hpp"
+#include "common/ops_portable.hpp"
+
+std::int32_t next_prime_portable(std::int32_t prime)
+{
+    return next_prime_lanes<portable_ops>(prime);
+}

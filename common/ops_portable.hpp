@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+// The lane step's operations in GCC's and Clang's vector extensions: 4 lanes of 32 bits,
+// which the compiler maps onto the target's vector unit where it has one, and onto
+// 32-bit scalar operations where it has none. Either way nothing divides.
+
+// In an unnamed namespace, so that each file that compiles the step for this unit, with
+// its own target or its own emulation of the unit, has a copy of its own.
+namespace {
+
+struct portable_ops {
+    using vector = std::uint32_t __attribute__((vector_size(16)));
+    // A comparison gives each lane all ones or zero, as signed lanes.
+    using mask = std::int32_t __attribute__((vector_size(16)));
+    static constexpr int lanes = 4;
+    static constexpr int blocks = 8;
+
+    static vector splat(std::uint32_t value) { return vector{value, value, value, value}; }
+    static vector steps() { return vector{0, 2, 4, 6}; }
+    static vector add(vector a, vector b) { return a + b; }
+    static vector sub(vector a, vector b) { return a - b; }
+    static vector mul(vector a, vector b) { return a * b; }
+    static vector bit_xor(vector a, vector b) { return a ^ b; }
+    template <int bits>
+    static vector shift_left(vector a)
+    {
+        return a << bits;
+    }
+    static mask above(vector a, vector b) { return a > b; }
+    static mask at_most(vector a, vector b) { return a <= b; }
+    static mask either(mask m, mask n) { return m | n; }
+    static mask but_not(mask m, mask n) { return m & ~n; }
+    static mask none() { return mask{}; }
+    static bool any(mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+    static vector select(mask m, vector a, vector b)
+    {
+        const auto chosen = reinterpret_cast<vector>(m);
+        return (a & chosen) | (b & ~chosen);
+    }
+};
+
+} // namespace
