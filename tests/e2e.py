@@ -29,6 +29,7 @@ PROMPTS = {
 
 failures = []
 launcher = []
+SKIPPED = 77
 line_end = b"\n"
 memory_limit = None
 
@@ -369,6 +370,12 @@ def main():
     global line_end, memory_limit
     if args.launcher:
         launcher.extend(shlex.split(args.launcher))
+        # A launcher that cannot run here says why and ends with 77: the suite is then
+        # skipped, neither passed nor failed.
+        probe = subprocess.run(launcher + ["--version"], capture_output=True)
+        if probe.returncode == SKIPPED:
+            print(probe.stderr.decode(errors="replace").strip(), flush=True)
+            return SKIPPED
     if args.memory_limit:
         memory_limit = args.memory_limit << 20
     if args.crlf:
