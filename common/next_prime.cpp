@@ -9,8 +9,11 @@
 // The one place that chooses the kernel. On x86 it asks the CPU: libgcc reads CPUID
 // (and, for the vector registers, whether the system saves them) once at start-up, so
 // each call costs a load and a test. Every AArch64 CPU has Advanced SIMD; a 32-bit ARM
-// CPU may lack it. Every other architecture takes the portable op set, which its compiler
-// maps onto its vector unit or onto scalar products, and neither divides.
+// CPU may lack it. Elsewhere the portable op set, which the compiler maps onto the
+// vector unit or onto scalar products, is taken where it takes fewer instructions per
+// divisor than the scalar loop: on POWER's vector unit (91 against 160 for 16 divisors)
+// and on 32-bit ARM, whose scalar loop calls the C runtime to divide; not in scalar
+// products on IBM Z (475 against 160) or RISC-V (373 against 128).
 next_prime_step widest_next_prime_kernel()
 {
 #if PRIMI_X86_KERNELS
@@ -28,8 +31,10 @@ next_prime_step widest_next_prime_kernel()
     if ((getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0)
         return next_prime_neon;
     return next_prime_portable;
-#else
+#elif defined(__powerpc64__)
     return next_prime_portable;
+#else
+    return next_prime_scalar;
 #endif
 }
 

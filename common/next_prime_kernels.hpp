@@ -60,7 +60,7 @@ inline std::int32_t last_trial_divisor(std::int32_t candidate)
 //   modulo 2^32 once 2^(j + 1) t >= 32. So 1 / (d + s) = x (1 - u) (1 + u^2) ...
 //   (1 + u^(2^j)), where x (1 - u) = x - s x^2 and u^2 = s^2 x^2 both come from the
 //   one product x^2: for s = 256, (x - (x^2 << 8)) (1 + (x^2 << 16)), two
-//   multiplications; for s = 64 or 128, three; for s = 32, four.
+//   multiplications; for s = 32, 64 or 128, four.
 // - q = c x modulo 2^32. If d divides c, q is the quotient c / d, so q d = c < 2^31.
 //   If not, q d = c modulo 2^32 but q d != c, so q d >= 2^32. Hence d divides c
 //   exactly when q d < 2^32, decided without the full product: q <= 2^lzcnt(d) - 1,
@@ -79,18 +79,19 @@ inline std::int32_t last_trial_divisor(std::int32_t candidate)
 std::int32_t next_prime_avx512(std::int32_t prime);
 // 8 lanes a vector, 16 vectors a step in 64-bit code and 2 in 32-bit code; needs AVX2.
 std::int32_t next_prime_avx2(std::int32_t prime);
-// 4 lanes a vector, 16 vectors a step in 64-bit code and 4 in 32-bit code; needs SSE4.1.
+// 4 lanes a vector, 32 vectors a step in 64-bit code and 4 in 32-bit code; needs SSE4.1.
 std::int32_t next_prime_sse41(std::int32_t prime);
 #endif
 
 #if PRIMI_NEON_KERNEL
-// 4 lanes a vector, 8 vectors a step; on 32-bit ARM, needs Advanced SIMD.
+// 4 lanes a vector, 8 vectors a step, and 4 with 32-bit ARM's fewer registers, where it
+// needs Advanced SIMD.
 std::int32_t next_prime_neon(std::int32_t prime);
 #endif
 
-// 4 lanes a vector in the compiler's vector extensions, 8 vectors a step: the kernel of
-// every architecture without an op set of its own, on its vector unit or in scalar
-// multiplications.
+// 4 lanes a vector in the compiler's vector extensions, 8 vectors a step, on the target's
+// vector unit or in scalar multiplications: for architectures without an op set of
+// their own.
 std::int32_t next_prime_portable(std::int32_t prime);
 
 // Compiles the code between the two for more of the instruction set than the build's

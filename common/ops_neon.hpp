@@ -12,9 +12,14 @@ struct neon_ops {
     using vector = uint32x4_t;
     using mask = uint32x4_t;
     static constexpr int lanes = 4;
-    // With 32 vector registers, eight blocks keep their divisors and inverses in
-    // registers.
+    // AArch64 has 32 vector registers, in which eight blocks keep their inverses. 32-bit
+    // ARM has 16, and eight blocks spill there (24 loads and 16 stores a step); four
+    // carry their inverses in as many products, a stride of 32 taking four as 64 does.
+#if defined(__aarch64__)
     static constexpr int blocks = 8;
+#else
+    static constexpr int blocks = 4;
+#endif
 
     static vector splat(std::uint32_t value) { return vdupq_n_u32(value); }
     static vector steps()

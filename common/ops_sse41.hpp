@@ -13,7 +13,7 @@ struct sse41_ops {
     using mask = __m128i;
     static constexpr int lanes = 4;
     // 64-bit code has 16 vector registers: 32 blocks spill, but a stride of 256 carries
-    // each inverse in two multiplications, against three for 16 blocks, which took 1.7
+    // each inverse in two multiplications, against four for 16 blocks, which took 1.7
     // times as long on the last million below 2^31 and 1.2 times on the walk to 10^7.
     // 32-bit code has 8.
 #if defined(__i386__)

@@ -119,9 +119,12 @@ TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
         widest = next_prime_sse41;
 #elif PRIMI_NEON_KERNEL
     const next_prime_step widest = cpu.neon ? next_prime_neon : next_prime_portable;
-#else
+#elif defined(__powerpc64__)
     static_cast<void>(cpu);
     const next_prime_step widest = next_prime_portable;
+#else
+    static_cast<void>(cpu);
+    const next_prime_step widest = next_prime_scalar;
 #endif
     EXPECT_EQ(widest_next_prime_kernel(), widest);
 }
