@@ -21,26 +21,56 @@ struct neon_ops {
     static constexpr int blocks = 4;
 #endif
 
-    static vector splat(std::uint32_t value) { return vdupq_n_u32(value); }
+    static vector splat(std::uint32_t value)
+    {
+        return vdupq_n_u32(value);
+    }
     static vector steps()
     {
         const std::uint32_t step[] = {0, 2, 4, 6};
         return vld1q_u32(step);
     }
-    static vector add(vector a, vector b) { return vaddq_u32(a, b); }
-    static vector sub(vector a, vector b) { return vsubq_u32(a, b); }
-    static vector mul(vector a, vector b) { return vmulq_u32(a, b); }
-    static vector bit_xor(vector a, vector b) { return veorq_u32(a, b); }
+    static vector add(vector a, vector b)
+    {
+        return vaddq_u32(a, b);
+    }
+    static vector sub(vector a, vector b)
+    {
+        return vsubq_u32(a, b);
+    }
+    static vector mul(vector a, vector b)
+    {
+        return vmulq_u32(a, b);
+    }
+    static vector bit_xor(vector a, vector b)
+    {
+        return veorq_u32(a, b);
+    }
     template <int bits>
     static vector shift_left(vector a)
     {
         return vshlq_n_u32(a, bits);
     }
-    static mask above(vector a, vector b) { return vcgtq_u32(a, b); }
-    static mask at_most(vector a, vector b) { return vcleq_u32(a, b); }
-    static mask either(mask m, mask n) { return vorrq_u32(m, n); }
-    static mask but_not(mask m, mask n) { return vbicq_u32(m, n); }
-    static mask none() { return vdupq_n_u32(0); }
+    static mask above(vector a, vector b)
+    {
+        return vcgtq_u32(a, b);
+    }
+    static mask at_most(vector a, vector b)
+    {
+        return vcleq_u32(a, b);
+    }
+    static mask either(mask m, mask n)
+    {
+        return vorrq_u32(m, n);
+    }
+    static mask but_not(mask m, mask n)
+    {
+        return vbicq_u32(m, n);
+    }
+    static mask none()
+    {
+        return vdupq_n_u32(0);
+    }
 #if defined(__aarch64__)
     static bool any(mask m)
     {
