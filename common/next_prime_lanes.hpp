@@ -134,6 +134,16 @@ std::int32_t next_prime_lanes(std::int32_t prime)
             const auto top_zeros = __builtin_clz(static_cast<unsigned>(low + stride - 2));
             const std::uint32_t low_limit = (1u << low_zeros) - 1;
             const vector limit = Ops::splat(low_limit);
+            // Most steps neither straddle a power of two nor reach past last: their
+            // blocks take one limit and every lane, so that nothing is decided per block.
+            if (low_zeros == top_zeros && last - low >= stride - 2) {
+                for (int b = 0; b < blocks; ++b) {
+                    inverse[b] = carried_inverse<Ops, stride_shift>(inverse[b]);
+                    const vector quotient = Ops::mul(lanes, inverse[b]);
+                    rejecting = Ops::either(rejecting, Ops::at_most(quotient, limit));
+                }
+                continue;
+            }
             const vector power = Ops::splat((1u << (32 - low_zeros)) - 1);
             const vector half_limit = Ops::splat(low_limit >> 1);
             const vector room = Ops::splat(static_cast<std::uint32_t>(last - low));
