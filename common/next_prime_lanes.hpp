@@ -136,7 +136,7 @@ std::int32_t next_prime_lanes(std::int32_t prime)
             const vector limit = Ops::splat(low_limit);
             // Most steps neither straddle a power of two nor reach past last: their
             // blocks take one limit and every lane, so that nothing is decided per block.
-            if (low_zeros == top_zeros && last - low >= stride - 2) {
+            if (__builtin_expect(low_zeros == top_zeros && last - low >= stride - 2, 1)) {
                 for (int b = 0; b < blocks; ++b) {
                     inverse[b] = carried_inverse<Ops, stride_shift>(inverse[b]);
                     const vector quotient = Ops::mul(lanes, inverse[b]);
