@@ -1,8 +1,9 @@
 // The whole 32-bit range: next_prime and each kernel that this CPU runs walked from 2 to
 // 2147483647 against a segmented sieve, in three parts that can run side by side. About
-// 5 minutes of one core for the whole range with AVX-512, 14 with AVX2 and an hour with
-// one division per trial; run it on its own, with its CTest label "fullrange". The
-// emulated op sets, too slow for the whole range, walk samples of it.
+// 3 minutes of one core through next_prime with AVX-512, 9 with AVX2, 14 with SSE4.1
+// and an hour with one division per trial; run it on its own, with its CTest label
+// "fullrange". The emulated op sets, too slow for the whole range, walk samples of it,
+// and so does next_prime in a build for another architecture, under its emulator.
 
 #include <algorithm>
 #include <cstdint>
@@ -36,10 +37,34 @@ void PrintTo(const Part& part, std::ostream* out)
     *out << part.name;
 }
 
+#if PRIMI_SAMPLES_ONLY
+// Built for another architecture and run under its emulator.
+std::vector<Kernel> whole_range_kernels()
+{
+    return {};
+}
+
+std::vector<Kernel> sampled_kernels()
+{
+    return {{"next_prime", next_prime, true}};
+}
+#else
+std::vector<Kernel> whole_range_kernels()
+{
+    return kernels();
+}
+
+std::vector<Kernel> sampled_kernels()
+{
+    return emulated_kernels();
+}
+#endif
+
 class NextPrimeFullRange : public testing::TestWithParam<std::tuple<Kernel, Part>> {};
 
 INSTANTIATE_TEST_SUITE_P(Kernels, NextPrimeFullRange,
-                         testing::Combine(testing::ValuesIn(kernels()), testing::ValuesIn(parts)),
+                         testing::Combine(testing::ValuesIn(whole_range_kernels()),
+                                          testing::ValuesIn(parts)),
                          [](const testing::TestParamInfo<std::tuple<Kernel, Part>>& row) {
                              return std::string(std::get<0>(row.param).name) + "_"
                                     + std::get<1>(row.param).name;
@@ -77,11 +102,12 @@ TEST_P(NextPrimeFullRange, WalksEveryPrimeOfThePart)
 // the later steps' divisors, and the largest products of the bound.
 class NextPrimeSampledRange : public testing::TestWithParam<Kernel> {};
 
-INSTANTIATE_TEST_SUITE_P(Emulated, NextPrimeSampledRange, testing::ValuesIn(emulated_kernels()),
+INSTANTIATE_TEST_SUITE_P(Sampled, NextPrimeSampledRange, testing::ValuesIn(sampled_kernels()),
                          [](const testing::TestParamInfo<Kernel>& row) {
                              return std::string(row.param.name);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NextPrimeSampledRange);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NextPrimeFullRange);
 
 TEST_P(NextPrimeSampledRange, WalksWindowsAcrossTheRange)
 {
