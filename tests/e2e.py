@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """End-to-end tests: runs a built program behind pipes and checks the exact bytes.
 
-Usage: e2e.py --suite {dialogue,live,faults} [--launcher COMMAND] [--crlf]
+Usage: e2e.py --suite {dialogue,live,faults,broken} [--launcher COMMAND] [--crlf]
               [--memory-limit MIB] {elencora,fattorizza} PROGRAM
 
 --launcher runs the program through another command (Wine for the Windows programs,
 valgrind); --crlf maps every line end typed and expected to CR LF, as on a Windows
 console; --memory-limit caps the address space of the program in the faults suite.
+The broken suite is the part of the faults suite that needs no Linux process: standard
+output closed or full.
 """
 
 import argparse
@@ -342,9 +344,13 @@ def suite_faults(name, program):
     check(after - before < 1024, f"endless white space: memory grew {before} -> {after} KiB")
     expect_quiet_end("endless white space", finished(proc), prompt)
 
-    # Standard output closed, or full: the first line that cannot be written ends the
-    # run with status 1, before any walking for no one, and still without a word. So
-    # does a prompt that cannot be written, even when no line would follow it.
+    suite_broken(name, program)
+
+
+def suite_broken(name, program):
+    """Standard output closed, or full: the first line that cannot be written ends the
+    run with status 1, before any walking for no one, and still without a word. So
+    does a prompt that cannot be written, even when no line would follow it."""
     walking = b"2000000000\n" if name == "elencora" else b"2147483578\n"
     quiet = b"0\n" if name == "elencora" else b"1\n"
     for typed in (walking, quiet):
@@ -360,7 +366,8 @@ def suite_faults(name, program):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--suite", choices=["dialogue", "live", "faults"], required=True)
+    parser.add_argument("--suite", choices=["dialogue", "live", "faults", "broken"],
+                        required=True)
     parser.add_argument("--launcher")
     parser.add_argument("--crlf", action="store_true")
     parser.add_argument("--memory-limit", type=int, metavar="MIB")
@@ -380,7 +387,8 @@ def main():
         memory_limit = args.memory_limit << 20
     if args.crlf:
         line_end = b"\r\n"
-    {"dialogue": suite_dialogue, "live": suite_live, "faults": suite_faults}[args.suite](
+    {"dialogue": suite_dialogue, "live": suite_live, "faults": suite_faults,
+     "broken": suite_broken}[args.suite](
         args.name, args.program)
     print(f"{args.name} {args.suite}: {len(failures)} failed", flush=True)
     return 1 if failures else 0
