@@ -11,9 +11,9 @@
 // each call costs a load and a test. Every AArch64 CPU has Advanced SIMD; a 32-bit ARM
 // CPU may lack it. Elsewhere the portable op set, which the compiler maps onto the
 // vector unit or onto scalar products, is taken where it takes fewer instructions per
-// divisor than the scalar loop: on POWER's vector unit (91 against 160 for 16 divisors)
+// divisor than the scalar loop: on POWER's vector unit (63 against 160 for 16 divisors)
 // and on 32-bit ARM, whose scalar loop calls the C runtime to divide; not in scalar
-// products on IBM Z (475 against 160) or RISC-V (373 against 128).
+// products on IBM Z (473.5 against 160) or RISC-V (419.5 against 128).
 next_prime_step widest_next_prime_kernel()
 {
 #if PRIMI_X86_KERNELS

@@ -5,6 +5,7 @@
 // The lane step's operations in AVX-512 F: 16 lanes of 32 bits in a 512-bit register,
 // and sets of lanes in mask registers. Include it after <immintrin.h>, or after SIMDe's
 // x86 headers with their native aliases.
+
 // In an unnamed namespace, so that each file that compiles the step for this unit, with
 // its own target or its own emulation of the unit, has a copy of its own.
 namespace {

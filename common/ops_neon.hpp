@@ -4,6 +4,7 @@
 
 // The lane step's operations in Advanced SIMD: 4 lanes of 32 bits in a 128-bit register.
 // Include it after <arm_neon.h>, or after SIMDe's NEON header with its native aliases.
+
 // In an unnamed namespace, so that each file that compiles the step for this unit, with
 // its own target or its own emulation of the unit, has a copy of its own.
 namespace {

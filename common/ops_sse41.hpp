@@ -4,6 +4,7 @@
 
 // The lane step's operations in SSE4.1: 4 lanes of 32 bits in a 128-bit register. Include
 // it after <immintrin.h>, or after SIMDe's x86 headers with their native aliases.
+
 // In an unnamed namespace, so that each file that compiles the step for this unit, with
 // its own target or its own emulation of the unit, has a copy of its own.
 namespace {

@@ -103,9 +103,7 @@ TEST_P(NextPrimeFullRange, WalksEveryPrimeOfThePart)
 class NextPrimeSampledRange : public testing::TestWithParam<Kernel> {};
 
 INSTANTIATE_TEST_SUITE_P(Sampled, NextPrimeSampledRange, testing::ValuesIn(sampled_kernels()),
-                         [](const testing::TestParamInfo<Kernel>& row) {
-                             return std::string(row.param.name);
-                         });
+                         kernel_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NextPrimeSampledRange);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NextPrimeFullRange);
 

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "common/next_prime.hpp"
 #include "common/next_prime_kernels.hpp"
@@ -64,6 +67,12 @@ struct Kernel {
 inline void PrintTo(const Kernel& kernel, std::ostream* out)
 {
     *out << kernel.name;
+}
+
+// A table row's name in the test's name, so that a failure says which kernel it was.
+inline std::string kernel_name(const testing::TestParamInfo<Kernel>& row)
+{
+    return row.param.name;
 }
 
 // The dispatched step and every kernel, each marked with whether this CPU runs it.

@@ -20,11 +20,6 @@ protected:
     }
 };
 
-std::string kernel_name(const testing::TestParamInfo<Kernel>& row)
-{
-    return row.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Kernels, NextPrime, testing::ValuesIn(kernels()), kernel_name);
 INSTANTIATE_TEST_SUITE_P(Emulated, NextPrime, testing::ValuesIn(emulated_kernels()), kernel_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NextPrime);
