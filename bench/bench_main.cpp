@@ -60,6 +60,7 @@ std::vector<std::pair<const char*, next_prime_step>> runnable_kernels()
     const std::pair<const char*, next_prime_step> all[] = {
         {"scalar", next_prime_scalar},
         {"portable", next_prime_portable},
+        {"scalar_lanes", next_prime_scalar_lanes},
 #if PRIMI_X86_KERNELS
         {"sse41", next_prime_sse41},
         {"avx2", next_prime_avx2},

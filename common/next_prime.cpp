@@ -9,11 +9,11 @@
 // The one place that chooses the kernel. On x86 it asks the CPU: libgcc reads CPUID
 // (and, for the vector registers, whether the system saves them) once at start-up, so
 // each call costs a load and a test. Every AArch64 CPU has Advanced SIMD; a 32-bit ARM
-// CPU may lack it. Elsewhere the portable op set, which the compiler maps onto the
-// vector unit or onto scalar products, is taken where it takes fewer instructions per
-// divisor than the scalar loop: on POWER's vector unit (63 against 160 for 16 divisors)
-// and on 32-bit ARM, whose scalar loop calls the C runtime to divide; not in scalar
-// products on IBM Z (473.5 against 160) or RISC-V (419.5 against 128).
+// CPU may lack it, and there the portable op set in scalar operations beats a loop that
+// calls the C runtime to divide. POWER takes the portable op set on its vector unit.
+// IBM Z and RISC-V, with no vector unit in Debian's baselines, take the lanes in general
+// registers, which need no division. The README gives the instruction counts behind
+// each choice.
 next_prime_step widest_next_prime_kernel()
 {
 #if PRIMI_X86_KERNELS
@@ -33,6 +33,8 @@ next_prime_step widest_next_prime_kernel()
     return next_prime_portable;
 #elif defined(__powerpc64__)
     return next_prime_portable;
+#elif defined(__s390x__) || (defined(__riscv) && __riscv_xlen == 64)
+    return next_prime_scalar_lanes;
 #else
     return next_prime_scalar;
 #endif

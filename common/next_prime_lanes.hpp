@@ -4,17 +4,17 @@
 
 #include "common/next_prime_kernels.hpp"
 
-// The next-prime step in vector lanes, written once over an op set: a struct of a vector
-// unit's types, sizes and a dozen operations on 32-bit lanes, each one or two of that
-// unit's instructions. The proof is in next_prime_kernels.hpp.
+// The next-prime step in lanes, written once over an op set: a struct of a unit's types,
+// sizes and a dozen operations on 32-bit lanes, each one or two of that unit's
+// instructions. The proof is in next_prime_kernels.hpp.
 //
 // An op set gives:
 // - vector, mask: a vector of `lanes` unsigned 32-bit lanes, and a set of lanes (a vector
 //   of all-ones and zero lanes, or a bit mask);
-// - lanes, blocks: the lanes of a vector and the vectors in flight, so that a step holds
-//   stride = 2 lanes blocks odd divisors, a power of two of at most 256;
+// - lanes, a power of two of at most 16, and group: the vectors whose later steps are
+//   walked together, their quotients and two differences held in registers;
 // - splat(v) and steps() = 0, 2, 4, ...; add, sub, mul (modulo 2^32), bit_xor and
-//   shift_left<bits>;
+//   shift_left<bits>; low(a, b), the unsigned minimum;
 // - above(a, b) = a > b for lanes below 2^31; at_most(a, b) = a <= b unsigned;
 // - either(m, n), but_not(m, n) = m and not n, none(), any(m), and select(m, a, b),
 //   a where m holds and b elsewhere.
@@ -36,133 +36,180 @@ typename Ops::vector newton_inverse(typename Ops::vector divisor)
     return Ops::mul(x, Ops::add(one, y));
 }
 
-// The inverse of divisor + 2^stride_shift from the inverse x of divisor:
-// (x - (x^2 << shift)) (1 + u^2) (1 + u^4) ..., with u^2 = x^2 << 2 shift.
-template <typename Ops, int stride_shift>
-typename Ops::vector carried_inverse(typename Ops::vector x)
-{
-    const auto one = Ops::splat(1);
-    const auto square = Ops::mul(x, x);
-    auto inverse = Ops::sub(x, Ops::template shift_left<stride_shift>(square));
-    auto power = Ops::template shift_left<2 * stride_shift>(square);
-    for (int exponent = 2 * stride_shift; exponent < 32; exponent *= 2) {
-        inverse = Ops::mul(inverse, Ops::add(one, power));
-        if (2 * exponent < 32)
-            power = Ops::mul(power, power);
-    }
-    return inverse;
-}
-
-// 2^lzcnt(d) - 1 in each lane, for 3 <= d < 2^top: the largest quotient that a divisor
-// which divides can give.
-template <typename Ops, int top>
+// 2^lzcnt(d) - 1 in each lane for 3 <= d < 256, the largest quotient that a divisor which
+// divides can give; 0 for d = 1, which divides everything and so must never count.
+template <typename Ops>
 typename Ops::vector quotient_limit(typename Ops::vector divisor)
 {
-    auto limit = Ops::splat((1u << 30) - 1);
-    for (int bit = 2; bit < top; ++bit)
+    auto limit = Ops::splat(0);
+    for (int bit = 1; bit < 8; ++bit)
         limit = Ops::select(Ops::above(divisor, Ops::splat((1u << bit) - 1)),
                             Ops::splat((1u << (31 - bit)) - 1), limit);
     return limit;
 }
 
+// d (d - 1) for the odd d = 256 step + 255 and below: the step's largest divisor is tried
+// while this is at most the candidate. Below 2^32 for every step below 256.
+constexpr std::uint32_t top_bound(std::int32_t step)
+{
+    const auto top = static_cast<std::uint32_t>(256 * step + 255);
+    return top * (top - 1);
+}
+
+// The step's shape, the same for every op set: a step is the odd numbers of 256
+// consecutive ones, so that a later step's divisors are the first step's plus 256 k, and
+// each lane's quotient a cubic in k.
 template <typename Ops>
-std::int32_t next_prime_lanes(std::int32_t prime)
+constexpr int blocks_of = 128 / Ops::lanes;
+
+// A vector for each block of a step.
+template <typename Ops>
+using step_vectors = typename Ops::vector[blocks_of<Ops>];
+
+// Whether an odd candidate c >= 5 has a divisor among the odd d >= 3 with d (d - 1) <= c.
+// The first step's divisors (1 to 255), their inverses, quotient limits and bounds are
+// the same for every candidate: the caller makes them once.
+template <typename Ops>
+bool has_trial_divisor(std::uint32_t c, const step_vectors<Ops>& divisor,
+                       const step_vectors<Ops>& inverse, const step_vectors<Ops>& first_limit,
+                       const step_vectors<Ops>& first_bound)
 {
     using vector = typename Ops::vector;
     using mask = typename Ops::mask;
-    constexpr int blocks = Ops::blocks;
-    constexpr std::int32_t stride = 2 * Ops::lanes * blocks;
-    constexpr int stride_shift = __builtin_ctz(stride);
-    static_assert(stride == 1 << stride_shift && stride <= 256, "the proof's stride");
-    // The blocks that hold the divisors 3 to 33, which reject most composites.
-    constexpr int early = Ops::lanes < 16 ? 16 / Ops::lanes : 1;
+    constexpr int lanes = Ops::lanes;
+    constexpr int blocks = blocks_of<Ops>;
+    constexpr int group = Ops::group;
+    static_assert(blocks * lanes == 128 && blocks % group == 0, "the proof's step");
+    // The blocks that hold the divisors up to 31, which reject most composites.
+    constexpr int early = lanes < 16 ? 16 / lanes : 1;
+    // The most later steps taken between two looks at their quotients, so that a
+    // composite whose least factor is above 255 is still found soon after it.
+    constexpr std::int32_t longest_run = 16;
+
+    const vector lanes_c = Ops::splat(c);
+
+    // The first step, with the bound in every lane (its products are below 2^16): it
+    // decides every candidate below 255 * 254, and most composites above.
+    vector quotient[blocks];
+    mask rejecting = Ops::none();
+    mask outside = Ops::none();
+    for (int b = 0; b < blocks; ++b) {
+        const mask block_outside = Ops::above(first_bound[b], lanes_c);
+        quotient[b] = Ops::mul(lanes_c, inverse[b]);
+        const mask divides = Ops::at_most(quotient[b], first_limit[b]);
+        rejecting = Ops::either(rejecting, Ops::but_not(divides, block_outside));
+        outside = Ops::either(outside, block_outside);
+        if (b == early - 1 && b != blocks - 1) {
+            if (Ops::any(rejecting))
+                return true;
+            if (Ops::any(outside))
+                return false;
+        }
+    }
+    if (Ops::any(rejecting))
+        return true;
+    if (Ops::any(outside))
+        return false;
+
+    // Each lane's quotient at step k is A - B k + C k^2 - D k^3, walked by its
+    // differences from step 1: the state is q(k), q(k + 1) - q(k), the second
+    // difference at k, and the third, which is constant.
+    vector delta1[blocks];
+    vector delta2[blocks];
+    vector delta3[blocks];
+    for (int b = 0; b < blocks; ++b) {
+        const vector a = quotient[b];
+        const vector x = inverse[b];
+        const vector bb = Ops::template shift_left<8>(Ops::mul(a, x));
+        const vector cc = Ops::template shift_left<8>(Ops::mul(bb, x));
+        const vector dd = Ops::template shift_left<8>(Ops::mul(cc, x));
+        const vector six_d =
+            Ops::add(Ops::template shift_left<2>(dd), Ops::template shift_left<1>(dd));
+        quotient[b] = Ops::sub(Ops::add(a, cc), Ops::add(bb, dd));
+        delta1[b] = Ops::sub(Ops::add(Ops::add(cc, cc), cc), Ops::add(bb, Ops::add(six_d, dd)));
+        delta2[b] = Ops::sub(Ops::add(cc, cc), Ops::add(six_d, six_d));
+        delta3[b] = Ops::sub(Ops::splat(0), six_d);
+    }
+
+    // The later steps, in runs that neither cross a power of two, where the steps'
+    // common quotient limit halves, nor pass the last whole step: a run needs only each
+    // lane's smallest quotient, compared once with the limit.
+    for (std::int32_t step = 1;;) {
+        const auto lowest = static_cast<std::uint32_t>(256 * step + 1);
+        if (lowest * (lowest - 1) > c)
+            return false;
+        const vector limit = Ops::splat((1u << __builtin_clz(lowest)) - 1);
+        const std::int32_t segment_end = 1 << (32 - __builtin_clz(static_cast<unsigned>(step)));
+        std::int32_t run_end = step + longest_run < segment_end ? step + longest_run : segment_end;
+        while (run_end > step && top_bound(run_end - 1) > c)
+            --run_end;
+
+        if (run_end == step) {
+            // The last step: a lane counts only while its divisor d has d (d - 1) <= c,
+            // that is, while c <= d (d - 1) - 1 fails.
+            const vector base = Ops::splat(static_cast<std::uint32_t>(256 * step));
+            mask divides = Ops::none();
+            for (int b = 0; b < blocks; ++b) {
+                const vector d = Ops::add(base, divisor[b]);
+                const vector bound = Ops::mul(d, Ops::sub(d, Ops::splat(1)));
+                const mask past = Ops::at_most(lanes_c, Ops::sub(bound, Ops::splat(1)));
+                divides =
+                    Ops::either(divides, Ops::but_not(Ops::at_most(quotient[b], limit), past));
+            }
+            return Ops::any(divides);
+        }
+
+        for (int first_block = 0; first_block < blocks; first_block += group) {
+            vector q[group];
+            vector d1[group];
+            vector d2[group];
+            for (int b = 0; b < group; ++b) {
+                q[b] = quotient[first_block + b];
+                d1[b] = delta1[first_block + b];
+                d2[b] = delta2[first_block + b];
+            }
+            vector smallest = q[0];
+            for (std::int32_t k = step; k < run_end; ++k) {
+                for (int b = 0; b < group; ++b) {
+                    smallest = Ops::low(smallest, q[b]);
+                    q[b] = Ops::add(q[b], d1[b]);
+                    d1[b] = Ops::add(d1[b], d2[b]);
+                    d2[b] = Ops::add(d2[b], delta3[first_block + b]);
+                }
+            }
+            if (Ops::any(Ops::at_most(smallest, limit)))
+                return true;
+            for (int b = 0; b < group; ++b) {
+                quotient[first_block + b] = q[b];
+                delta1[first_block + b] = d1[b];
+                delta2[first_block + b] = d2[b];
+            }
+        }
+        step = run_end;
+    }
+}
+
+template <typename Ops>
+std::int32_t next_prime_lanes(std::int32_t prime)
+{
+    constexpr int lanes = Ops::lanes;
 
     if (prime == 2)
         return 3;
 
-    // Each lane's place in a step: the divisor is the step's lowest one plus offset.
-    // The first step's divisors, 3 to 1 + stride, their inverses, quotient limits and
-    // bounds are the same for every candidate, so they are made once.
-    vector offset[blocks];
-    vector first_inverse[blocks];
-    vector first_limit[blocks];
-    vector first_bound[blocks];
-    for (int b = 0; b < blocks; ++b) {
-        offset[b] =
-            Ops::add(Ops::steps(), Ops::splat(static_cast<std::uint32_t>(2 * Ops::lanes * b)));
-        const vector divisor = Ops::add(offset[b], Ops::splat(3));
-        first_inverse[b] = newton_inverse<Ops>(divisor);
-        first_limit[b] = quotient_limit<Ops, stride_shift + 1>(divisor);
-        first_bound[b] = Ops::mul(divisor, Ops::sub(divisor, Ops::splat(1)));
+    step_vectors<Ops> divisor;
+    step_vectors<Ops> inverse;
+    step_vectors<Ops> first_limit;
+    step_vectors<Ops> first_bound;
+    for (int b = 0; b < blocks_of<Ops>; ++b) {
+        divisor[b] =
+            Ops::add(Ops::steps(), Ops::splat(static_cast<std::uint32_t>(1 + 2 * lanes * b)));
+        inverse[b] = newton_inverse<Ops>(divisor[b]);
+        first_limit[b] = quotient_limit<Ops>(divisor[b]);
+        first_bound[b] = Ops::mul(divisor[b], Ops::sub(divisor[b], Ops::splat(1)));
     }
 
-    for (std::int32_t candidate = prime + 2;; candidate += 2) {
-        const vector lanes = Ops::splat(static_cast<std::uint32_t>(candidate));
-
-        // The first step, with the bound in every lane (its products are below 2^17):
-        // it decides every candidate below (1 + stride) stride, and most composites
-        // above.
-        mask rejecting = Ops::none();
-        mask outside = Ops::none();
-        for (int b = 0; b < blocks; ++b) {
-            const mask block_outside = Ops::above(first_bound[b], lanes);
-            const vector quotient = Ops::mul(lanes, first_inverse[b]);
-            const mask divides = Ops::at_most(quotient, first_limit[b]);
-            rejecting = Ops::either(rejecting, Ops::but_not(divides, block_outside));
-            outside = Ops::either(outside, block_outside);
-            if (b == early - 1 && b != blocks - 1) {
-                if (Ops::any(rejecting))
-                    break;
-                if (Ops::any(outside))
-                    return candidate;
-            }
-        }
-        if (Ops::any(rejecting))
-            continue;
-        if (Ops::any(outside))
-            return candidate;
-
-        // The later steps count only the divisors up to last. Each of their divisors
-        // lies below twice the step's lowest one, so the lanes' lzcnt takes at most two
-        // values, and mostly one.
-        const std::int32_t last = last_trial_divisor(candidate);
-        vector inverse[blocks];
-        for (int b = 0; b < blocks; ++b)
-            inverse[b] = first_inverse[b];
-        for (std::int32_t low = 3 + stride; !Ops::any(rejecting) && low <= last; low += stride) {
-            const auto low_zeros = __builtin_clz(static_cast<unsigned>(low));
-            const auto top_zeros = __builtin_clz(static_cast<unsigned>(low + stride - 2));
-            const std::uint32_t low_limit = (1u << low_zeros) - 1;
-            const vector limit = Ops::splat(low_limit);
-            // Most steps neither straddle a power of two nor reach past last: their
-            // blocks take one limit and every lane, so that nothing is decided per block.
-            if (__builtin_expect(low_zeros == top_zeros && last - low >= stride - 2, 1)) {
-                for (int b = 0; b < blocks; ++b) {
-                    inverse[b] = carried_inverse<Ops, stride_shift>(inverse[b]);
-                    const vector quotient = Ops::mul(lanes, inverse[b]);
-                    rejecting = Ops::either(rejecting, Ops::at_most(quotient, limit));
-                }
-                continue;
-            }
-            const vector power = Ops::splat((1u << (32 - low_zeros)) - 1);
-            const vector half_limit = Ops::splat(low_limit >> 1);
-            const vector room = Ops::splat(static_cast<std::uint32_t>(last - low));
-            const bool whole = last - low >= stride - 2;
-            for (int b = 0; b < blocks; ++b) {
-                inverse[b] = carried_inverse<Ops, stride_shift>(inverse[b]);
-                vector block_limit = limit;
-                if (low_zeros != top_zeros) {
-                    const vector divisor =
-                        Ops::add(Ops::splat(static_cast<std::uint32_t>(low)), offset[b]);
-                    block_limit = Ops::select(Ops::above(divisor, power), half_limit, limit);
-                }
-                mask divides = Ops::at_most(Ops::mul(lanes, inverse[b]), block_limit);
-                if (!whole)
-                    divides = Ops::but_not(divides, Ops::above(offset[b], room));
-                rejecting = Ops::either(rejecting, divides);
-            }
-        }
-        if (!Ops::any(rejecting))
-            return candidate;
-    }
+    for (auto candidate = static_cast<std::uint32_t>(prime) + 2;; candidate += 2)
+        if (!has_trial_divisor<Ops>(candidate, divisor, inverse, first_limit, first_bound))
+            return static_cast<std::int32_t>(candidate);
 }

@@ -13,14 +13,12 @@ struct avx2_ops {
     using vector = __m256i;
     using mask = __m256i;
     static constexpr int lanes = 8;
-    // 64-bit code has 16 vector registers: 16 blocks spill their inverses, which costs
-    // less than the two more multiplications per block that a stride of 128 would take
-    // (0.65 of its time on the last million below 2^31, 0.94 on the walk to 10^7).
-    // 32-bit code has 8.
+    // 64-bit code has 16 vector registers, 12 of which hold four vectors' quotients and
+    // differences. 32-bit code has 8.
 #if defined(__i386__)
-    static constexpr int blocks = 2;
+    static constexpr int group = 2;
 #else
-    static constexpr int blocks = 16;
+    static constexpr int group = 4;
 #endif
 
     static vector splat(std::uint32_t value)
@@ -38,6 +36,10 @@ struct avx2_ops {
     static vector sub(vector a, vector b)
     {
         return _mm256_sub_epi32(a, b);
+    }
+    static vector low(vector a, vector b)
+    {
+        return _mm256_min_epu32(a, b);
     }
     static vector mul(vector a, vector b)
     {

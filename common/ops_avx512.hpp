@@ -14,11 +14,12 @@ struct avx512_ops {
     using vector = __m512i;
     using mask = std::uint16_t; // __mmask16, a bit a lane
     static constexpr int lanes = 16;
-    // 64-bit code has 32 vector registers, 32-bit code 8.
+    // 64-bit code has 32 vector registers: a step's 8 vectors keep their quotients and
+    // two differences in 24 of them. 32-bit code has 8.
 #if defined(__i386__)
-    static constexpr int blocks = 2;
+    static constexpr int group = 2;
 #else
-    static constexpr int blocks = 8;
+    static constexpr int group = 8;
 #endif
 
     static vector splat(std::uint32_t value)
@@ -36,6 +37,10 @@ struct avx512_ops {
     static vector sub(vector a, vector b)
     {
         return _mm512_sub_epi32(a, b);
+    }
+    static vector low(vector a, vector b)
+    {
+        return _mm512_min_epu32(a, b);
     }
     static vector mul(vector a, vector b)
     {

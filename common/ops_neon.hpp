@@ -13,13 +13,12 @@ struct neon_ops {
     using vector = uint32x4_t;
     using mask = uint32x4_t;
     static constexpr int lanes = 4;
-    // AArch64 has 32 vector registers, in which eight blocks keep their inverses. 32-bit
-    // ARM has 16, and eight blocks spill there (24 loads and 16 stores a step); four
-    // carry their inverses in as many products, a stride of 32 taking four as 64 does.
+    // AArch64 has 32 vector registers, 24 of which hold eight vectors' quotients and
+    // differences. 32-bit ARM has 16.
 #if defined(__aarch64__)
-    static constexpr int blocks = 8;
+    static constexpr int group = 8;
 #else
-    static constexpr int blocks = 4;
+    static constexpr int group = 4;
 #endif
 
     static vector splat(std::uint32_t value)
@@ -38,6 +37,10 @@ struct neon_ops {
     static vector sub(vector a, vector b)
     {
         return vsubq_u32(a, b);
+    }
+    static vector low(vector a, vector b)
+    {
+        return vminq_u32(a, b);
     }
     static vector mul(vector a, vector b)
     {

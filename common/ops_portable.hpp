@@ -15,12 +15,13 @@ struct portable_ops {
     // A comparison gives each lane all ones or zero, as signed lanes.
     using mask = std::int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4;
-    static constexpr int blocks = 8;
+    static constexpr int group = 8;
 
     static vector splat(std::uint32_t value) { return vector{value, value, value, value}; }
     static vector steps() { return vector{0, 2, 4, 6}; }
     static vector add(vector a, vector b) { return a + b; }
     static vector sub(vector a, vector b) { return a - b; }
+    static vector low(vector a, vector b) { return a < b ? a : b; }
     static vector mul(vector a, vector b) { return a * b; }
     static vector bit_xor(vector a, vector b) { return a ^ b; }
     template <int bits>

@@ -13,14 +13,12 @@ struct sse41_ops {
     using vector = __m128i;
     using mask = __m128i;
     static constexpr int lanes = 4;
-    // 64-bit code has 16 vector registers: 32 blocks spill, but a stride of 256 carries
-    // each inverse in two multiplications, against four for 16 blocks, which took 1.7
-    // times as long on the last million below 2^31 and 1.2 times on the walk to 10^7.
-    // 32-bit code has 8.
+    // 64-bit code has 16 vector registers, 12 of which hold four vectors' quotients and
+    // differences. 32-bit code has 8.
 #if defined(__i386__)
-    static constexpr int blocks = 4;
+    static constexpr int group = 2;
 #else
-    static constexpr int blocks = 32;
+    static constexpr int group = 4;
 #endif
 
     static vector splat(std::uint32_t value)
@@ -38,6 +36,10 @@ struct sse41_ops {
     static vector sub(vector a, vector b)
     {
         return _mm_sub_epi32(a, b);
+    }
+    static vector low(vector a, vector b)
+    {
+        return _mm_min_epu32(a, b);
     }
     static vector mul(vector a, vector b)
     {

@@ -72,7 +72,8 @@ def main():
     bodies = functions(listing)
     expected = {"next_prime_scalar(int)": 1}
     for name in ("next_prime_sse41(int)", "next_prime_avx2(int)", "next_prime_avx512(int)",
-                 "next_prime_neon(int)", "next_prime_portable(int)"):
+                 "next_prime_neon(int)", "next_prime_portable(int)",
+                 "next_prime_scalar_lanes(int)"):
         if name in bodies:
             expected[name] = 0
     print("architecture:", arch)

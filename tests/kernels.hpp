@@ -83,6 +83,7 @@ inline std::vector<Kernel> kernels()
         {"next_prime", next_prime, true},
         {"scalar", next_prime_scalar, true},
         {"portable", next_prime_portable, true},
+        {"scalar_lanes", next_prime_scalar_lanes, true},
     };
 #if PRIMI_X86_KERNELS
     all.push_back({"sse41", next_prime_sse41, cpu.sse41});

@@ -101,6 +101,88 @@ TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheDivisorsCrossABoundary)
     }
 }
 
+// A composite that only its least factor p rejects, and the primes on either side of it.
+struct Lone {
+    std::uint32_t factor;
+    std::uint32_t composite;
+    std::int32_t below;
+    std::int32_t above;
+};
+
+// The kernels' later steps hold the odd divisors 256 k + 1 to 256 k + 255, walked in runs
+// that end at each power of two of k and after at most 16 steps, in groups of 2, 4 or 8
+// vectors of 1, 4, 8 or 16 lanes; the last step counts its lanes only up to the last
+// trial divisor m. For steps at those ends, the primes p at the step's ends and at every
+// 32nd odd number within it, each as the least factor of three composites: p q with q
+// the largest prime that keeps the product below 2^31, so that p falls in a run; p^2
+// and p times the next prime, whose m is p itself, in the last step.
+std::vector<Lone> lone_factors()
+{
+    const std::int32_t steps[] = {1,   2,   3,   4,   5,   7,   8,   9,   15,  16, 17,
+                                  31,  32,  33,  47,  48,  49,  63,  64,  65,  79, 80,
+                                  127, 128, 129, 143, 144, 160, 175, 176, 180, 181};
+    const std::vector<std::int32_t> small = primes_between(0, 65536);
+    auto largest_prime_below = [](std::uint32_t bound) {
+        return static_cast<std::uint32_t>(primes_between(bound - 1000, bound + 1).back());
+    };
+    std::vector<Lone> lone;
+    for (const std::int32_t step : steps) {
+        const auto low = static_cast<std::uint32_t>(256 * step);
+        std::vector<std::uint32_t> factors;
+        for (std::uint32_t mark = low; mark <= low + 256; mark += 64) {
+            // The last prime below the mark and the first above it, within the step.
+            std::uint32_t before = 0;
+            std::uint32_t after = 0;
+            for (const std::int32_t prime : small) {
+                const auto p = static_cast<std::uint32_t>(prime);
+                if (p > low && p < mark)
+                    before = p;
+                if (p > mark && p < low + 256 && after == 0)
+                    after = p;
+            }
+            for (const std::uint32_t p : {before, after})
+                if (p != 0 && (factors.empty() || factors.back() != p))
+                    factors.push_back(p);
+        }
+        for (const std::uint32_t p : factors) {
+            const std::uint32_t next =
+                static_cast<std::uint32_t>(primes_between(p + 1, p + 1000).front());
+            std::vector<std::uint32_t> composites;
+            const std::uint32_t far = largest_prime_below(2147483647u / p);
+            if (far >= next)
+                composites.push_back(p * far);
+            if (p * p < 2147483648u)
+                composites.push_back(p * p);
+            if (p * next < 2147483648u)
+                composites.push_back(p * next);
+            for (const std::uint32_t c : composites) {
+                const std::uint32_t top = c + 1000 < 2147483648u ? c + 1000 : 2147483648u;
+                const std::vector<std::int32_t> around = primes_between(c - 1000, top);
+                Lone row{p, c, 0, 0};
+                for (const std::int32_t prime : around) {
+                    if (static_cast<std::uint32_t>(prime) < c)
+                        row.below = prime;
+                    else if (row.above == 0)
+                        row.above = prime;
+                }
+                lone.push_back(row);
+            }
+        }
+    }
+    return lone;
+}
+
+TEST_P(NextPrime, RejectsCompositesWhoseLeastFactorEndsAStepARunOrAGroup)
+{
+    static const std::vector<Lone> lone = lone_factors();
+    for (const Lone& row : lone) {
+        ASSERT_NE(row.above, 0) << row.composite;
+        EXPECT_EQ(GetParam().step(row.below), row.above)
+            << "across " << row.composite << " = " << row.factor << " * "
+            << row.composite / row.factor;
+    }
+}
+
 TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
 {
     const Cpu cpu = this_cpu();
@@ -117,6 +199,9 @@ TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
 #elif defined(__powerpc64__)
     static_cast<void>(cpu);
     const next_prime_step widest = next_prime_portable;
+#elif defined(__s390x__) || defined(__riscv)
+    static_cast<void>(cpu);
+    const next_prime_step widest = next_prime_scalar_lanes;
 #else
     static_cast<void>(cpu);
     const next_prime_step widest = next_prime_scalar;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+
+// The lane step's operations on one lane, a plain 32-bit integer: for CPUs without a
+// vector unit, where the compiler's vector extensions would pack and unpack their lanes
+// around every operation. A group of lanes lives in general registers, and nothing
+// divides.
+
+// In an unnamed namespace, so that each file that compiles the step for this unit has a
+// copy of its own.
+namespace {
+
+struct scalar_lane_ops {
+    using vector = std::uint32_t;
+    using mask = bool;
+    static constexpr int lanes = 1;
+    // The group that GCC keeps in registers through a step with the fewest instructions:
+    // on RISC-V 4 lanes take 29 a step, 8 spill; IBM Z's 16 registers hold 2 lanes in 12
+    // instructions a step, and 4 spill.
+#if defined(__s390x__)
+    static constexpr int group = 2;
+#else
+    static constexpr int group = 4;
+#endif
+
+    static vector splat(std::uint32_t value)
+    {
+        return value;
+    }
+    static vector steps()
+    {
+        return 0;
+    }
+    static vector add(vector a, vector b)
+    {
+        return a + b;
+    }
+    static vector sub(vector a, vector b)
+    {
+        return a - b;
+    }
+    static vector low(vector a, vector b)
+    {
+        return a < b ? a : b;
+    }
+    static vector mul(vector a, vector b)
+    {
+        return a * b;
+    }
+    static vector bit_xor(vector a, vector b)
+    {
+        return a ^ b;
+    }
+    template <int bits>
+    static vector shift_left(vector a)
+    {
+        return a << bits;
+    }
+    static mask above(vector a, vector b)
+    {
+        return a > b;
+    }
+    static mask at_most(vector a, vector b)
+    {
+        return a <= b;
+    }
+    static mask either(mask m, mask n)
+    {
+        return m || n;
+    }
+    static mask but_not(mask m, mask n)
+    {
+        return m && !n;
+    }
+    static mask none()
+    {
+        return false;
+    }
+    static bool any(mask m)
+    {
+        return m;
+    }
+    static vector select(mask m, vector a, vector b)
+    {
+        return m ? a : b;
+    }
+};
+
+} // namespace
