@@ -9,10 +9,9 @@
 // The one place that chooses the kernel. On x86 it asks the CPU: libgcc reads CPUID
 // (and, for the vector registers, whether the system saves them) once at start-up, so
 // each call costs a load and a test. Every AArch64 CPU has Advanced SIMD; a 32-bit ARM
-// CPU may lack it, and there the portable op set in scalar operations beats a loop that
-// calls the C runtime to divide. POWER takes the portable op set on its vector unit.
-// IBM Z and RISC-V, with no vector unit in Debian's baselines, take the lanes in general
-// registers, which need no division. The README gives the instruction counts behind
+// CPU may lack it. POWER takes the portable op set on its vector unit. IBM Z and RISC-V,
+// with no vector unit in Debian's baselines, and 32-bit ARM without one, take the lanes
+// in general registers, which need no division. The README gives the instruction counts behind
 // each choice.
 next_prime_step widest_next_prime_kernel()
 {
@@ -30,7 +29,7 @@ next_prime_step widest_next_prime_kernel()
     // Linux's copy of the CPU's features, which getauxval reads without a system call.
     if ((getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0)
         return next_prime_neon;
-    return next_prime_portable;
+    return next_prime_scalar_lanes;
 #elif defined(__powerpc64__)
     return next_prime_portable;
 #elif defined(__s390x__) || (defined(__riscv) && __riscv_xlen == 64)

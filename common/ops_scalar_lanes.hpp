@@ -16,9 +16,9 @@ struct scalar_lane_ops {
     using mask = bool;
     static constexpr int lanes = 1;
     // The group that GCC keeps in registers through a step with the fewest instructions:
-    // on RISC-V 4 lanes take 29 a step, 8 spill; IBM Z's 16 registers hold 2 lanes in 12
-    // instructions a step, and 4 spill.
-#if defined(__s390x__)
+    // RISC-V's 31 registers hold 4 lanes, and 8 spill; the 16 of IBM Z and 32-bit ARM
+    // hold 2, and 4 spill.
+#if defined(__s390x__) || defined(__arm__)
     static constexpr int group = 2;
 #else
     static constexpr int group = 4;

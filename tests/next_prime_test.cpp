@@ -195,7 +195,7 @@ TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
     else if (cpu.sse41)
         widest = next_prime_sse41;
 #elif PRIMI_NEON_KERNEL
-    const next_prime_step widest = cpu.neon ? next_prime_neon : next_prime_portable;
+    const next_prime_step widest = cpu.neon ? next_prime_neon : next_prime_scalar_lanes;
 #elif defined(__powerpc64__)
     static_cast<void>(cpu);
     const next_prime_step widest = next_prime_portable;
