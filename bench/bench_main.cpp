@@ -18,7 +18,7 @@
 
 #include "common/dialogue.hpp"
 #include "common/next_prime.hpp"
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 #include "fattorizza/factorize.hpp"
 
 std::int32_t literal_next_prime(std::int32_t p);

@@ -3,8 +3,8 @@
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/arm/neon.h>
 
-#include "common/next_prime_lanes.hpp"
-#include "common/ops_neon.hpp"
+#include "common/next_prime/lanes.hpp"
+#include "common/next_prime/ops/neon.hpp"
 #include "emulated_kernels.hpp"
 
 std::int32_t next_prime_neon_emulated(std::int32_t prime)

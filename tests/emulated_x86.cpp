@@ -3,10 +3,10 @@
 #define SIMDE_ENABLE_NATIVE_ALIASES
 #include <simde/x86/avx512.h>
 
-#include "common/next_prime_lanes.hpp"
-#include "common/ops_avx2.hpp"
-#include "common/ops_avx512.hpp"
-#include "common/ops_sse41.hpp"
+#include "common/next_prime/lanes.hpp"
+#include "common/next_prime/ops/avx2.hpp"
+#include "common/next_prime/ops/avx512.hpp"
+#include "common/next_prime/ops/sse41.hpp"
 #include "emulated_kernels.hpp"
 
 std::int32_t next_prime_sse41_emulated(std::int32_t prime)

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/next_prime.hpp"
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 
 #if PRIMI_X86_KERNELS
 #include <cpuid.h>

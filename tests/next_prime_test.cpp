@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/next_prime.hpp"
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 #include "kernels.hpp"
 #include "sieve.hpp"
 

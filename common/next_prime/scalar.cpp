@@ -1,4 +1,4 @@
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 
 // The step as the algorithm reads: odd candidates from prime + 2, each tried by the
 // odd divisors 3, 5, 7, ... while divisor - 1 <= candidate / divisor, a divisor that

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 
 // The next-prime step in lanes, written once over an op set: a struct of a unit's types,
 // sizes and a dozen operations on 32-bit lanes, each one or two of that unit's

@@ -1,4 +1,4 @@
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 
 #if PRIMI_NEON_KERNEL
 
@@ -10,8 +10,8 @@ PRIMI_TARGET_REGION("fpu=neon")
 
 #include <arm_neon.h>
 
-#include "common/next_prime_lanes.hpp"
-#include "common/ops_neon.hpp"
+#include "common/next_prime/lanes.hpp"
+#include "common/next_prime/ops/neon.hpp"
 
 std::int32_t next_prime_neon(std::int32_t prime)
 {

@@ -1,6 +1,6 @@
 #include "common/next_prime.hpp"
 
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 
 #if defined(__arm__)
 #include <sys/auxv.h>

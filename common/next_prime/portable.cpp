@@ -1,4 +1,4 @@
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 
 // The op set's 16-byte vectors pass only between its own inline functions: GCC's warning
 // that without SSE (32-bit x86's baseline) they would pass otherwise than with it does
@@ -7,8 +7,8 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
-#include "common/next_prime_lanes.hpp"
-#include "common/ops_portable.hpp"
+#include "common/next_prime/lanes.hpp"
+#include "common/next_prime/ops/portable.hpp"
 
 std::int32_t next_prime_portable(std::int32_t prime)
 {

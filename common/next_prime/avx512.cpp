@@ -1,4 +1,4 @@
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 
 #if PRIMI_X86_KERNELS
 
@@ -13,8 +13,8 @@
 // Only this file's functions use AVX-512; the rest of the program runs on any x86 CPU.
 PRIMI_TARGET_REGION("avx512f")
 
-#include "common/next_prime_lanes.hpp"
-#include "common/ops_avx512.hpp"
+#include "common/next_prime/lanes.hpp"
+#include "common/next_prime/ops/avx512.hpp"
 
 std::int32_t next_prime_avx512(std::int32_t prime)
 {

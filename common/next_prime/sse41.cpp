@@ -1,4 +1,4 @@
-#include "common/next_prime_kernels.hpp"
+#include "common/next_prime/kernels.hpp"
 
 #if PRIMI_X86_KERNELS
 
@@ -7,8 +7,8 @@
 // Only this file's functions use SSE4.1; the rest of the program runs on any x86 CPU.
 PRIMI_TARGET_REGION("sse4.1")
 
-#include "common/next_prime_lanes.hpp"
-#include "common/ops_sse41.hpp"
+#include "common/next_prime/lanes.hpp"
+#include "common/next_prime/ops/sse41.hpp"
 
 std::int32_t next_prime_sse41(std::int32_t prime)
 {

@@ -1,9 +1,0 @@
-#include "common/next_prime_kernels.hpp"
-
-#include "common/next_prime_lanes.hpp"
-#include "common/ops_scalar_lanes.hpp"
-
-std::int32_t next_prime_scalar_lanes(std::int32_t prime)
-{
-    return next_prime_lanes<scalar_lane_ops>(prime);
-}
