@@ -10,8 +10,37 @@ endif()
 # Standard C++, without the compilers' extensions (-std=c++17, not gnu++17).
 set(CMAKE_CXX_EXTENSIONS OFF)
 
+# ---- Every option of the project -----------------------------------------------------
+
 option(PRIMI_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
 option(PRIMI_FUZZ "Build the libFuzzer targets (Clang only)" OFF)
+# Hardening as Debian builds its packages, by default where such packages are built.
+set(primi_hardening_default OFF)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PRIMI_SANITIZE
+   AND NOT PRIMI_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set(primi_hardening_default ON)
+endif()
+option(PRIMI_HARDENING "Build with the hardening flags of Debian packages" ${primi_hardening_default})
+option(PRIMI_BUILD_BENCH "Build the benchmarks (needs Google Benchmark)" OFF)
+# Every prime of the range: minutes to hours of CPU, so registered only when asked for
+# (the fullrange preset), never in the everyday suite that a plain ctest runs.
+option(PRIMI_FULLRANGE_TESTS "Register the walks of the whole 32-bit range as tests" OFF)
+set(PRIMI_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest sources, built for a target that the build machine's libraries do not fit")
+set(PRIMI_MAINTAINER "primi developers <maintainers@primi.invalid>" CACHE STRING
+    "Name and mail address of whoever publishes the packages, as \"Name <user@host>\"")
+if(NOT PRIMI_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+    message(FATAL_ERROR "PRIMI_MAINTAINER must read \"Name <user@host>\", not \"${PRIMI_MAINTAINER}\"")
+endif()
+if(DEFINED ENV{XDG_CACHE_HOME})
+    set(primi_cache_home "$ENV{XDG_CACHE_HOME}")
+else()
+    set(primi_cache_home "$ENV{HOME}/.cache")
+endif()
+set(PRIMI_WINE32_CACHE "${primi_cache_home}/primi-wine32" CACHE PATH
+    "Where tests/wine32-root keeps the root of Debian's 32-bit Wine and its prefix")
+
+# ---- What every target shares ------------------------------------------------------------
 
 # Linked by every target of the project, so that all of them build the same way.
 # Warnings become errors with CMake's own CMAKE_COMPILE_WARNING_AS_ERROR, as the
@@ -42,13 +71,6 @@ endif()
 # are linked with -z now), or the same set where dpkg-buildflags is missing. The build
 # type keeps the optimisation and debug levels. The sanitizers bring their own checks,
 # and other platforms their own conventions.
-set(primi_hardening_default OFF)
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PRIMI_SANITIZE
-   AND NOT PRIMI_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    set(primi_hardening_default ON)
-endif()
-option(PRIMI_HARDENING "Build with the hardening flags of Debian packages" ${primi_hardening_default})
-
 if(PRIMI_HARDENING)
     find_program(PRIMI_DPKG_BUILDFLAGS dpkg-buildflags)
     if(PRIMI_DPKG_BUILDFLAGS)

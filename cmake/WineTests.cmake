@@ -23,13 +23,6 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
                 sh -c "rm -rf \"$0\" && \"$1\" wineboot -i && \"$2\" -w && exec </dev/null >/dev/null 2>&1 && \"$2\" -p && \"$1\" wineboot"
                 "${primi_wine_prefix}" "${CMAKE_CROSSCOMPILING_EMULATOR}" "${PRIMI_WINESERVER}")
 else()
-    if(DEFINED ENV{XDG_CACHE_HOME})
-        set(primi_cache_home "$ENV{XDG_CACHE_HOME}")
-    else()
-        set(primi_cache_home "$ENV{HOME}/.cache")
-    endif()
-    set(PRIMI_WINE32_CACHE "${primi_cache_home}/primi-wine32" CACHE PATH
-        "Where tests/wine32-root keeps the root of Debian's 32-bit Wine and its prefix")
     list(APPEND primi_wine_environment "PRIMI_WINE32_CACHE=${PRIMI_WINE32_CACHE}")
     # Under qemu Wine's services would crash, and the programs need none of them.
     add_test(NAME wine.prefix

@@ -11,8 +11,8 @@
 // each call costs a load and a test. Every AArch64 CPU has Advanced SIMD; a 32-bit ARM
 // CPU may lack it. POWER takes the portable op set on its vector unit. IBM Z and RISC-V,
 // with no vector unit in Debian's baselines, and 32-bit ARM without one, take the lanes
-// in general registers, which need no division. The README gives the instruction counts behind
-// each choice.
+// in general registers, which need no division. docs/kernels.md gives the instruction
+// counts behind each choice.
 next_prime_step widest_next_prime_kernel()
 {
 #if PRIMI_X86_KERNELS

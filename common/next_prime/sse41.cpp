@@ -1,4 +1,5 @@
 #include "common/next_prime/kernels.hpp"
+#include "common/next_prime/target_region.hpp"
 
 #if PRIMI_X86_KERNELS
 

@@ -1,0 +1,14 @@
+#pragma once
+
+// Compiles the code between the two for more of the instruction set than the build's
+// baseline, so that only the kernel that the CPU has is ever run: every function defined
+// there, template instances included, is compiled for the features named.
+#define PRIMI_PRAGMA(text) _Pragma(#text)
+#if defined(__clang__)
+#define PRIMI_TARGET_REGION(features)                                                              \
+    PRIMI_PRAGMA(clang attribute push(__attribute__((target(features))), apply_to = function))
+#define PRIMI_END_TARGET_REGION _Pragma("clang attribute pop")
+#else
+#define PRIMI_TARGET_REGION(features) _Pragma("GCC push_options") PRIMI_PRAGMA(GCC target(features))
+#define PRIMI_END_TARGET_REGION _Pragma("GCC pop_options")
+#endif
