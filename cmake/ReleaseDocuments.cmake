@@ -1,20 +1,17 @@
 # The documents that go out with a release, made at configure time from the files
 # that hold them: the version from project(), the releases from CHANGELOG.md, the
-# copyright from LICENSE.
+# copyright from LICENSE, and the paragraphs in cmake/documents that several documents
+# share (the timing text goes into the READMEs and the manual pages alike).
 #
-# Sets PRIMI_COPYRIGHT (the LICENSE's copyright line), PRIMI_MAINTAINER (a cache
-# variable, for whoever publishes the packages) and, in ${PRIMI_DOCUMENTS_DIR}:
+# Reads PRIMI_MAINTAINER (set in ProjectOptions.cmake) for the Debian changelog. Sets
+# PRIMI_COPYRIGHT (the LICENSE's copyright line), the shared paragraphs PRIMI_TYPING_TEXT,
+# PRIMI_TIMING_TEXT and PRIMI_TIMING_TEXT_IT (and the timing ones as manual page text,
+# PRIMI_TIMING_TEXT_MAN and PRIMI_TIMING_TEXT_IT_MAN) and, in ${PRIMI_DOCUMENTS_DIR}:
 #   elencora.1, fattorizza.1 (.gz)   manual pages, and in it/ the Italian ones
 #   README                           what a user of the installed programs reads
 #   changelog.gz, copyright          the Debian package's changelog and copyright
 #   README.txt, LEGGIMI.txt,         for the Windows zip, with CR LF line ends
 #   LICENSE.txt
-
-set(PRIMI_MAINTAINER "primi developers <maintainers@primi.invalid>" CACHE STRING
-    "Name and mail address of whoever publishes the packages, as \"Name <user@host>\"")
-if(NOT PRIMI_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
-    message(FATAL_ERROR "PRIMI_MAINTAINER must read \"Name <user@host>\", not \"${PRIMI_MAINTAINER}\"")
-endif()
 
 set(PRIMI_DOCUMENTS_DIR "${PROJECT_BINARY_DIR}/documents")
 set(primi_text_fragments
@@ -34,6 +31,45 @@ function(primi_gzip source destination)
     endif()
     execute_process(COMMAND "${PRIMI_GZIP}" -9n -c
         INPUT_FILE "${source}" OUTPUT_FILE "${destination}" COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# Sets result to text as the body of a manual page, in the pages' own style: each
+# sentence on a line of its own, a backslash as \e, a line that would start with a
+# control character (. or ') behind \&, a minus sign before a number as \- (hyphens
+# inside words stay plain), the accented letters of Italian as groff's named characters,
+# and a blank line as a new paragraph. Any other character outside ASCII is an error,
+# for groff would read its bytes as Latin-1.
+function(primi_man_text text result)
+    string(REPLACE "\\" "\\e" text "${text}")
+    foreach(letter IN ITEMS "à;\\(`a" "è;\\(`e" "é;\\('e" "ì;\\(`i" "ò;\\(`o" "ù;\\(`u"
+                            "À;\\(`A" "È;\\(`E" "É;\\('E" "Ì;\\(`I" "Ò;\\(`O" "Ù;\\(`U")
+        list(GET letter 0 plain)
+        list(GET letter 1 named)
+        string(REPLACE "${plain}" "${named}" text "${text}")
+    endforeach()
+    if(text MATCHES "[^\n\t -~]+")
+        message(FATAL_ERROR "A manual page cannot carry this text as it is: it holds a "
+                            "character outside ASCII that is not an accented Italian vowel:\n${text}")
+    endif()
+
+    # Paragraphs apart, marked by a character that the text cannot hold (it is all
+    # printable now), and each one's lines run together.
+    string(ASCII 1 paragraph)
+    string(REGEX REPLACE "^[ \t\n]+" "" text "${text}")
+    string(REGEX REPLACE "[ \t\n]+$" "" text "${text}")
+    string(REGEX REPLACE "[ \t]*\n([ \t]*\n)+[ \t]*" "${paragraph}" text "${text}")
+    string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
+    string(REGEX REPLACE "([.?!]) " "\\1\n" text "${text}")
+
+    # Every line now starts after a line end or a paragraph mark, the first one too, so
+    # that no pattern needs "^", which string(REGEX REPLACE) matches again wherever a
+    # replacement ends.
+    set(text "\n${text}")
+    string(REGEX REPLACE "([\n${paragraph}])([.'])" "\\1\\\\&\\2" text "${text}")
+    string(REGEX REPLACE "([ \n${paragraph}(])-([0-9])" "\\1\\\\-\\2" text "${text}")
+    string(REPLACE "${paragraph}" "\n.PP\n" text "${text}")
+    string(SUBSTRING "${text}" 1 -1 text)
+    set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 
 # ---- The releases --------------------------------------------------------------------
@@ -69,10 +105,15 @@ else()
     set(PRIMI_MAN_DATE "${primi_release_date}")
 endif()
 
-# Paragraphs that the user READMEs share.
+# Paragraphs that the user READMEs share; the one on timing goes into the manual pages
+# too, as PRIMI_TIMING_TEXT_MAN and PRIMI_TIMING_TEXT_IT_MAN. The fragments come in as
+# the values of variables, which configure_file does not read again for references, so
+# their text reaches every document as it is.
 file(READ "${PROJECT_SOURCE_DIR}/cmake/documents/typing.txt" PRIMI_TYPING_TEXT)
 file(READ "${PROJECT_SOURCE_DIR}/cmake/documents/timing.txt" PRIMI_TIMING_TEXT)
 file(READ "${PROJECT_SOURCE_DIR}/cmake/documents/timing.it.txt" PRIMI_TIMING_TEXT_IT)
+primi_man_text("${PRIMI_TIMING_TEXT}" PRIMI_TIMING_TEXT_MAN)
+primi_man_text("${PRIMI_TIMING_TEXT_IT}" PRIMI_TIMING_TEXT_IT_MAN)
 
 if(WIN32)
     # configure_file gives CR LF to the template's own lines only.

@@ -110,7 +110,7 @@ struct Lone {
 };
 
 // The kernels' later steps hold the odd divisors 256 k + 1 to 256 k + 255, walked in runs
-// that end at each power of two of k and after at most 16 steps, in groups of 2, 4 or 8
+// that end at each power of two of k and after at most 8 or 16 steps, in groups of 2, 4 or 8
 // vectors of 1, 4, 8 or 16 lanes; the last step counts its lanes only up to the last
 // trial divisor m. For steps at those ends, the primes p at the step's ends and at every
 // 32nd odd number within it, each as the least factor of three composites: p q with q

@@ -52,8 +52,8 @@ std::int32_t next_prime_neon(std::int32_t prime);
 // their own.
 std::int32_t next_prime_portable(std::int32_t prime);
 
-// One lane a "vector", a plain 32-bit integer, in groups of 8 lanes (4 on IBM Z) in
-// general registers: for CPUs without a vector unit.
+// One lane a "vector", a plain 32-bit integer, in groups of 4 lanes in general registers
+// (2 on IBM Z and 32-bit ARM): for CPUs without a vector unit.
 std::int32_t next_prime_scalar_lanes(std::int32_t prime);
 
 // The widest kernel that this CPU can run.

@@ -59,7 +59,8 @@
 // - vector, mask: a vector of `lanes` unsigned 32-bit lanes, and a set of lanes (a vector
 //   of all-ones and zero lanes, or a bit mask);
 // - lanes, a power of two of at most 16, and group: the vectors whose later steps are
-//   walked together, their quotients and two differences held in registers;
+//   walked together, their quotients and two differences held in registers; run, the
+//   most later steps walked between two looks at their quotients;
 // - splat(v) and steps() = 0, 2, 4, ...; add, sub, mul (modulo 2^32), bit_xor and
 //   shift_left<bits>; low(a, b), the unsigned minimum;
 // - above(a, b) = a > b for lanes below 2^31; at_most(a, b) = a <= b unsigned;
@@ -131,7 +132,7 @@ bool has_trial_divisor(std::uint32_t c, const step_vectors<Ops>& divisor,
     constexpr int early = lanes < 16 ? 16 / lanes : 1;
     // The most later steps taken between two looks at their quotients, so that a
     // composite whose least factor is above 255 is still found soon after it.
-    constexpr std::int32_t longest_run = 16;
+    constexpr std::int32_t longest_run = Ops::run;
 
     const vector lanes_c = Ops::splat(c);
 

@@ -20,6 +20,7 @@ struct avx2_ops {
 #else
     static constexpr int group = 4;
 #endif
+    static constexpr int run = 16;
 
     static vector splat(std::uint32_t value)
     {

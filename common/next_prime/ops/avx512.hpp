@@ -18,8 +18,13 @@ struct avx512_ops {
     // two differences in 24 of them. 32-bit code has 8.
 #if defined(__i386__)
     static constexpr int group = 2;
+    static constexpr int run = 16;
 #else
     static constexpr int group = 8;
+    // With the whole step in one group a run ends in one comparison, and shorter runs
+    // find a composite whose least factor is above 255 sooner: runs of 8 took 0.95 of
+    // the time of runs of 16 on the last million below 2^31.
+    static constexpr int run = 8;
 #endif
 
     static vector splat(std::uint32_t value)

@@ -16,6 +16,7 @@ struct portable_ops {
     using mask = std::int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4;
     static constexpr int group = 8;
+    static constexpr int run = 16;
 
     static vector splat(std::uint32_t value) { return vector{value, value, value, value}; }
     static vector steps() { return vector{0, 2, 4, 6}; }

@@ -23,6 +23,7 @@ struct scalar_lane_ops {
 #else
     static constexpr int group = 4;
 #endif
+    static constexpr int run = 16;
 
     static vector splat(std::uint32_t value)
     {
