@@ -1,9 +1,10 @@
 // The whole 32-bit range: next_prime and each kernel that this CPU runs walked from 2 to
 // 2147483647 against a segmented sieve, in three parts that can run side by side. About
-// 3 minutes of one core through next_prime with AVX-512, 9 with AVX2, 14 with SSE4.1
-// and an hour with one division per trial; run it on its own, with its CTest label
-// "fullrange". The emulated op sets, too slow for the whole range, walk samples of it,
-// and so does next_prime in a build for another architecture, under its emulator.
+// a minute and a half of one core through next_prime with AVX-512, 3 minutes with AVX2,
+// 5 with SSE4.1 and an hour with one division per trial; run it on its own, with its
+// CTest label "fullrange". The emulated op sets, too slow for the whole range, walk
+// samples of it, and so does next_prime in a build for another architecture, under its
+// emulator.
 
 #include <algorithm>
 #include <cstdint>
