@@ -80,13 +80,10 @@ def read(path):
 
 
 def check(name, text, fragment, failures):
-    found = 0
-    for sentence in sentences(fragment):
-        if sentence in text:
-            found += 1
-        else:
-            failures.append(f"{name}: lacks the sentence {sentence!r}")
-    if found == len(sentences(fragment)) and normalise(fragment) not in text:
+    missing = [sentence for sentence in sentences(fragment) if sentence not in text]
+    for sentence in missing:
+        failures.append(f"{name}: lacks the sentence {sentence!r}")
+    if not missing and normalise(fragment) not in text:
         failures.append(f"{name}: holds the sentences of the timing text, but not as one "
                         "passage in their order")
     lowered = text.lower()

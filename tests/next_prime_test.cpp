@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -121,7 +122,12 @@ std::vector<Lone> lone_factors()
     const std::int32_t steps[] = {1,   2,   3,   4,   5,   7,   8,   9,   15,  16, 17,
                                   31,  32,  33,  47,  48,  49,  63,  64,  65,  79, 80,
                                   127, 128, 129, 143, 144, 160, 175, 176, 180, 181};
+    // Every prime of the steps and the one after each, as the sieve gives them.
     const std::vector<std::int32_t> small = primes_between(0, 65536);
+    auto first_prime_above = [&small](std::uint32_t n) {
+        return static_cast<std::uint32_t>(
+            *std::upper_bound(small.begin(), small.end(), static_cast<std::int32_t>(n)));
+    };
     auto largest_prime_below = [](std::uint32_t bound) {
         return static_cast<std::uint32_t>(primes_between(bound - 1000, bound + 1).back());
     };
@@ -131,22 +137,16 @@ std::vector<Lone> lone_factors()
         std::vector<std::uint32_t> factors;
         for (std::uint32_t mark = low; mark <= low + 256; mark += 64) {
             // The last prime below the mark and the first above it, within the step.
-            std::uint32_t before = 0;
-            std::uint32_t after = 0;
-            for (const std::int32_t prime : small) {
-                const auto p = static_cast<std::uint32_t>(prime);
-                if (p > low && p < mark)
-                    before = p;
-                if (p > mark && p < low + 256 && after == 0)
-                    after = p;
-            }
+            const auto at =
+                std::lower_bound(small.begin(), small.end(), static_cast<std::int32_t>(mark));
+            const auto before = static_cast<std::uint32_t>(*(at - 1));
+            const std::uint32_t after = first_prime_above(mark);
             for (const std::uint32_t p : {before, after})
-                if (p != 0 && (factors.empty() || factors.back() != p))
+                if (p > low && p < low + 256 && (factors.empty() || factors.back() != p))
                     factors.push_back(p);
         }
         for (const std::uint32_t p : factors) {
-            const std::uint32_t next =
-                static_cast<std::uint32_t>(primes_between(p + 1, p + 1000).front());
+            const std::uint32_t next = first_prime_above(p);
             std::vector<std::uint32_t> composites;
             const std::uint32_t far = largest_prime_below(2147483647u / p);
             if (far >= next)

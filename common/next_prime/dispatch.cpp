@@ -32,7 +32,7 @@ next_prime_step widest_next_prime_kernel()
     return next_prime_scalar_lanes;
 #elif defined(__powerpc64__)
     return next_prime_portable;
-#elif defined(__s390x__) || (defined(__riscv) && __riscv_xlen == 64)
+#elif defined(__s390x__) || defined(__riscv)
     return next_prime_scalar_lanes;
 #else
     return next_prime_scalar;

@@ -21,8 +21,8 @@
 #define PRIMI_NEON_KERNEL 0
 #endif
 
-// One hardware division per trial divisor: the reference, and the step on every CPU
-// without a vector kernel.
+// One hardware division per trial divisor: the reference, and the step on x86 CPUs
+// without SSE4.1 and on architectures that no other kernel is chosen for.
 std::int32_t next_prime_scalar(std::int32_t prime);
 
 // Each lane kernel is the one lane step of lanes.hpp over its unit's op set:

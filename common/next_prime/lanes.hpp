@@ -54,7 +54,6 @@
 //   compared unsigned as c <= d (d - 1) - 1 failing; a candidate that reaches a step
 //   with L (L - 1) > c has had every divisor up to m tried.
 //
-//
 // An op set gives:
 // - vector, mask: a vector of `lanes` unsigned 32-bit lanes, and a set of lanes (a vector
 //   of all-ones and zero lanes, or a bit mask);
@@ -96,12 +95,18 @@ typename Ops::vector quotient_limit(typename Ops::vector divisor)
     return limit;
 }
 
-// d (d - 1) for the odd d = 256 step + 255 and below: the step's largest divisor is tried
-// while this is at most the candidate. Below 2^32 for every step below 256.
-constexpr std::uint32_t top_bound(std::int32_t step)
+// d (d - 1), which a divisor d tried on the candidate c never exceeds: below 2^32 for every
+// divisor of a step below 256.
+constexpr std::uint32_t trial_bound(std::int32_t divisor)
 {
-    const auto top = static_cast<std::uint32_t>(256 * step + 255);
-    return top * (top - 1);
+    const auto d = static_cast<std::uint32_t>(divisor);
+    return d * (d - 1);
+}
+
+template <typename Ops>
+typename Ops::vector trial_bound(typename Ops::vector divisor)
+{
+    return Ops::mul(divisor, Ops::sub(divisor, Ops::splat(1)));
 }
 
 // The step's shape, the same for every op set: a step is the odd numbers of 256
@@ -183,13 +188,14 @@ bool has_trial_divisor(std::uint32_t c, const step_vectors<Ops>& divisor,
     // common quotient limit halves, nor pass the last whole step: a run needs only each
     // lane's smallest quotient, compared once with the limit.
     for (std::int32_t step = 1;;) {
-        const auto lowest = static_cast<std::uint32_t>(256 * step + 1);
-        if (lowest * (lowest - 1) > c)
+        const std::int32_t lowest = 256 * step + 1;
+        if (trial_bound(lowest) > c)
             return false;
-        const vector limit = Ops::splat((1u << __builtin_clz(lowest)) - 1);
+        const vector limit =
+            Ops::splat((1u << __builtin_clz(static_cast<std::uint32_t>(lowest))) - 1);
         const std::int32_t segment_end = 1 << (32 - __builtin_clz(static_cast<unsigned>(step)));
         std::int32_t run_end = step + longest_run < segment_end ? step + longest_run : segment_end;
-        while (run_end > step && top_bound(run_end - 1) > c)
+        while (run_end > step && trial_bound(256 * (run_end - 1) + 255) > c)
             --run_end;
 
         if (run_end == step) {
@@ -198,8 +204,7 @@ bool has_trial_divisor(std::uint32_t c, const step_vectors<Ops>& divisor,
             const vector base = Ops::splat(static_cast<std::uint32_t>(256 * step));
             mask divides = Ops::none();
             for (int b = 0; b < blocks; ++b) {
-                const vector d = Ops::add(base, divisor[b]);
-                const vector bound = Ops::mul(d, Ops::sub(d, Ops::splat(1)));
+                const vector bound = trial_bound<Ops>(Ops::add(base, divisor[b]));
                 const mask past = Ops::at_most(lanes_c, Ops::sub(bound, Ops::splat(1)));
                 divides =
                     Ops::either(divides, Ops::but_not(Ops::at_most(quotient[b], limit), past));
@@ -254,7 +259,7 @@ std::int32_t next_prime_lanes(std::int32_t prime)
             Ops::add(Ops::steps(), Ops::splat(static_cast<std::uint32_t>(1 + 2 * lanes * b)));
         inverse[b] = newton_inverse<Ops>(divisor[b]);
         first_limit[b] = quotient_limit<Ops>(divisor[b]);
-        first_bound[b] = Ops::mul(divisor[b], Ops::sub(divisor[b], Ops::splat(1)));
+        first_bound[b] = trial_bound<Ops>(divisor[b]);
     }
 
     for (auto candidate = static_cast<std::uint32_t>(prime) + 2;; candidate += 2)
