@@ -86,23 +86,7 @@ TEST_P(NextPrime, StepsThroughTheLastPrimesBelowTheTop)
     expect_walk(GetParam().step, primes);
 }
 
-TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheDivisorsCrossABoundary)
-{
-    // p * p has no divisor but p among those tried, so only the lane that holds p
-    // rejects it: primes just past the end of the kernels' first steps (65, 129, 257)
-    // and just past powers of two, where a divisor's lzcnt changes within a step, up to
-    // 46337, the largest prime whose square is below 2^31.
-    const std::uint32_t primes[] = {67, 131, 263, 521, 1031, 2053, 4099, 8209, 16411, 32771, 46337};
-    for (const std::uint32_t prime : primes) {
-        SCOPED_TRACE(prime);
-        const std::uint32_t square = prime * prime;
-        const std::int32_t below = primes_between(square - 1000, square).back();
-        const std::int32_t above = primes_between(square, square + 1000).front();
-        EXPECT_EQ(GetParam().step(below), above);
-    }
-}
-
-// A composite that only its least factor p rejects, and the primes on either side of it.
+// A composite that only its least factor rejects, and the primes on either side of it.
 struct Lone {
     std::uint32_t factor;
     std::uint32_t composite;
@@ -110,77 +94,132 @@ struct Lone {
     std::int32_t above;
 };
 
-// The kernels' later steps hold the odd divisors 256 k + 1 to 256 k + 255, walked in runs
-// that end at each power of two of k and after at most 8 or 16 steps, in groups of 2, 4 or 8
-// vectors of 1, 4, 8 or 16 lanes; the last step counts its lanes only up to the last
-// trial divisor m. For steps at those ends, the primes p at the step's ends and at every
-// 32nd odd number within it, each as the least factor of three composites: p q with q
-// the largest prime that keeps the product below 2^31, so that p falls in a run; p^2
-// and p times the next prime, whose m is p itself, in the last step.
+Lone lone(std::uint32_t factor, std::uint32_t composite)
+{
+    const std::uint32_t bottom = composite > 1000 ? composite - 1000 : 0;
+    const std::uint32_t top = composite + 1000 < 2147483648u ? composite + 1000 : 2147483648u;
+    Lone row{factor, composite, 0, 0};
+    for (const std::int32_t prime : primes_between(bottom, top)) {
+        if (static_cast<std::uint32_t>(prime) < composite)
+            row.below = prime;
+        else if (row.above == 0)
+            row.above = prime;
+    }
+    return row;
+}
+
+void expect_rejected(next_prime_step step, const std::vector<Lone>& rows)
+{
+    for (const Lone& row : rows) {
+        ASSERT_NE(row.above, 0) << row.composite;
+        EXPECT_EQ(step(row.below), row.above) << "across " << row.composite << " = " << row.factor
+                                              << " * " << row.composite / row.factor;
+    }
+}
+
+// Every prime below 65536, as the sieve gives them, and the neighbours of a number there.
+const std::vector<std::int32_t>& small_primes()
+{
+    static const std::vector<std::int32_t> small = primes_between(0, 65536);
+    return small;
+}
+
+std::uint32_t first_prime_above(std::uint32_t n)
+{
+    const std::vector<std::int32_t>& small = small_primes();
+    return static_cast<std::uint32_t>(
+        *std::upper_bound(small.begin(), small.end(), static_cast<std::int32_t>(n)));
+}
+
+std::uint32_t last_prime_below(std::uint32_t n)
+{
+    const std::vector<std::int32_t>& small = small_primes();
+    return static_cast<std::uint32_t>(
+        *(std::lower_bound(small.begin(), small.end(), static_cast<std::int32_t>(n)) - 1));
+}
+
+std::uint32_t largest_prime_below(std::uint32_t bound)
+{
+    return static_cast<std::uint32_t>(primes_between(bound - 1000, bound).back());
+}
+
+TEST_P(NextPrime, RejectsMultiplesOfThree)
+{
+    // 3 is tried apart from the lanes, which hold no multiple of 3: 9 = 3 * 3 and 15 are
+    // its first; 3 and 9 times primes from the lanes' ends; and 3 times the largest prime
+    // that keeps the product below 2^31, where 3 alone stands between it and the top.
+    std::vector<Lone> rows = {lone(3, 9), lone(3, 15), lone(3, 21)};
+    for (const std::uint32_t p : {5u, 7u, 761u, 769u, 46337u, 46351u}) {
+        rows.push_back(lone(3, 3 * p));
+        rows.push_back(lone(3, 9 * p));
+    }
+    const std::uint32_t far = largest_prime_below(2147483647u / 3);
+    rows.push_back(lone(3, 3 * far));
+    rows.push_back(lone(3, 9 * largest_prime_below(2147483647u / 9)));
+    expect_rejected(GetParam().step, rows);
+}
+
+TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
+{
+    // p * p has no divisor but p among those tried, and p is its last trial divisor: only
+    // the lane that holds p rejects it, at the last step's bound. The primes at the ends
+    // of the first step's chunks (lanes 1, 2, 4, ... 128 hold 5, 7, 13, 25, 49, 97, 193
+    // and 385), and at the ends of the later runs, which share one quotient limit while
+    // the top divisor stays below twice the lowest: on either side of 768 k at the runs'
+    // starts, k = 1, 2, 4, 8, 16 and every 8th step on, up to 46337, the largest prime
+    // whose square is below 2^31.
+    std::vector<std::uint32_t> primes = {5, 7, 11, 13, 23, 29, 47, 53, 97, 191, 193, 383, 389, 761};
+    for (const std::uint32_t k : {1u, 2u, 4u, 8u, 16u, 24u, 32u, 40u, 48u, 56u}) {
+        primes.push_back(last_prime_below(768 * k));
+        primes.push_back(first_prime_above(768 * k));
+    }
+    primes.push_back(last_prime_below(46341));
+    std::vector<Lone> rows;
+    for (const std::uint32_t p : primes)
+        if (p * p < 2147483648u)
+            rows.push_back(lone(p, p * p));
+    expect_rejected(GetParam().step, rows);
+}
+
+// The first step holds the 256 odd numbers below 768 that 3 does not divide, in chunks
+// of whole vectors of 1, 4, 8 or 16 lanes; step k holds the same numbers plus 768 k, up
+// to k = 60, walked in runs of up to 8 or 16 steps, in groups of 2 to 64 lanes; the last
+// step counts its lanes only up to the last trial divisor m. As the least factor of three
+// composites each: every prime of the first step, and in every later step the primes on
+// either side of every 64th lane (768 k + 192 j); p q with q the largest prime that keeps
+// the product below 2^31, so that p falls in a run; p^2 and p times the next prime, whose
+// m is p itself, in the last step.
 std::vector<Lone> lone_factors()
 {
-    const std::int32_t steps[] = {1,   2,   3,   4,   5,   7,   8,   9,   15,  16, 17,
-                                  31,  32,  33,  47,  48,  49,  63,  64,  65,  79, 80,
-                                  127, 128, 129, 143, 144, 160, 175, 176, 180, 181};
-    // Every prime of the steps and the one after each, as the sieve gives them.
-    const std::vector<std::int32_t> small = primes_between(0, 65536);
-    auto first_prime_above = [&small](std::uint32_t n) {
-        return static_cast<std::uint32_t>(
-            *std::upper_bound(small.begin(), small.end(), static_cast<std::int32_t>(n)));
-    };
-    auto largest_prime_below = [](std::uint32_t bound) {
-        return static_cast<std::uint32_t>(primes_between(bound - 1000, bound + 1).back());
-    };
-    std::vector<Lone> lone;
-    for (const std::int32_t step : steps) {
-        const auto low = static_cast<std::uint32_t>(256 * step);
-        std::vector<std::uint32_t> factors;
-        for (std::uint32_t mark = low; mark <= low + 256; mark += 64) {
-            // The last prime below the mark and the first above it, within the step.
-            const auto at =
-                std::lower_bound(small.begin(), small.end(), static_cast<std::int32_t>(mark));
-            const auto before = static_cast<std::uint32_t>(*(at - 1));
-            const std::uint32_t after = first_prime_above(mark);
-            for (const std::uint32_t p : {before, after})
-                if (p > low && p < low + 256 && (factors.empty() || factors.back() != p))
+    std::vector<std::uint32_t> factors;
+    for (const std::int32_t p : small_primes())
+        if (p > 3 && p < 768)
+            factors.push_back(static_cast<std::uint32_t>(p));
+    for (std::uint32_t step = 1; step <= 60; ++step) {
+        const std::uint32_t low = 768 * step;
+        for (std::uint32_t mark = low; mark <= low + 768; mark += 192)
+            for (const std::uint32_t p : {last_prime_below(mark), first_prime_above(mark)})
+                if (p > low && p < low + 768 && p != factors.back())
                     factors.push_back(p);
-        }
-        for (const std::uint32_t p : factors) {
-            const std::uint32_t next = first_prime_above(p);
-            std::vector<std::uint32_t> composites;
-            const std::uint32_t far = largest_prime_below(2147483647u / p);
-            if (far >= next)
-                composites.push_back(p * far);
-            if (p * p < 2147483648u)
-                composites.push_back(p * p);
-            if (p * next < 2147483648u)
-                composites.push_back(p * next);
-            for (const std::uint32_t c : composites) {
-                const std::uint32_t top = c + 1000 < 2147483648u ? c + 1000 : 2147483648u;
-                const std::vector<std::int32_t> around = primes_between(c - 1000, top);
-                Lone row{p, c, 0, 0};
-                for (const std::int32_t prime : around) {
-                    if (static_cast<std::uint32_t>(prime) < c)
-                        row.below = prime;
-                    else if (row.above == 0)
-                        row.above = prime;
-                }
-                lone.push_back(row);
-            }
-        }
     }
-    return lone;
+    std::vector<Lone> rows;
+    for (const std::uint32_t p : factors) {
+        const std::uint32_t next = first_prime_above(p);
+        const std::uint32_t far = largest_prime_below(2147483647u / p + 1);
+        if (far >= next)
+            rows.push_back(lone(p, p * far));
+        if (p * p < 2147483648u)
+            rows.push_back(lone(p, p * p));
+        if (p * next < 2147483648u)
+            rows.push_back(lone(p, p * next));
+    }
+    return rows;
 }
 
 TEST_P(NextPrime, RejectsCompositesWhoseLeastFactorEndsAStepARunOrAGroup)
 {
-    static const std::vector<Lone> lone = lone_factors();
-    for (const Lone& row : lone) {
-        ASSERT_NE(row.above, 0) << row.composite;
-        EXPECT_EQ(GetParam().step(row.below), row.above)
-            << "across " << row.composite << " = " << row.factor << " * "
-            << row.composite / row.factor;
-    }
+    static const std::vector<Lone> rows = lone_factors();
+    expect_rejected(GetParam().step, rows);
 }
 
 TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)

@@ -25,13 +25,13 @@
 // without SSE4.1 and on architectures that no other kernel is chosen for.
 std::int32_t next_prime_scalar(std::int32_t prime);
 
-// Each lane kernel is the one lane step of lanes.hpp over its unit's op set:
-// a first step of the divisors 1 to 255 with Newton's inverses made once a call and the
-// bound in every lane; for the candidates that it leaves undecided, later steps of 256
-// whose quotients are walked by their differences, in groups of vectors held in
-// registers, the last step's lanes above m not counted.
+// Each lane kernel is the one lane step of lanes.hpp over its unit's op set: 3 tried
+// apart; a first step of the 256 odd divisors below 768 that 3 does not divide, from
+// constant tables, in chunks that share a quotient limit; for the candidates that it
+// leaves undecided, later steps of 768 whose quotients are walked by their differences,
+// in groups of vectors held in registers, the last step's lanes above m not counted.
 #if PRIMI_X86_KERNELS
-// 16 lanes a vector, in groups of 8 vectors in 64-bit code and 2 in 32-bit code; needs
+// 16 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
 // AVX-512 F.
 std::int32_t next_prime_avx512(std::int32_t prime);
 // 8 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs AVX2.

@@ -1,58 +1,71 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/next_prime/kernels.hpp"
 
 // The next-prime step in lanes, written once over an op set: a struct of a unit's types,
-// sizes and a dozen operations on 32-bit lanes, each one or two of that unit's
+// sizes and a handful of operations on 32-bit lanes, each one or two of that unit's
 // instructions. The proof that it decides every candidate as the scalar loop does comes
 // first; the instruction counts of each unit's later step are in docs/kernels.md.
 //
-// The lane kernels try blocks of odd divisors at once, with 32-bit multiplications
-// and additions only. For an odd candidate c < 2^31 and an odd divisor d < 2^16:
+// The lane kernels try many odd divisors at once, with 32-bit multiplications and
+// additions only. For an odd candidate c with 5 <= c < 2^31:
 //
 // - The scalar loop tries the odd divisors 3, 5, ..., m, with m the largest odd d with
 //   d (d - 1) <= c, since d - 1 <= c / d is d (d - 1) <= c for positive integers and
-//   d (d - 1) grows with d. It rejects c exactly when one of them divides c, whichever
-//   it meets first: a kernel may try them in any order and grouping, as long as it tries
-//   every one up to m and counts none above m. A kernel's step k holds the odd divisors
-//   256 k + 1 to 256 k + 255; it is taken only when 256 k + 1 <= m, so a divisor is at
-//   most m + 254 < 2^16, with m <= 46341, and every product d (d - 1) below 2^32.
-// - Newton: the inverse x of d modulo 2^32 comes from x0 = (3 d) XOR 2, which is right
-//   to the low 5 bits (d x0 = 1 - y with y = 0 mod 2^5), and three steps
-//   x <- x (1 + y), y <- y^2: each doubles the bits of d x = 1 - y^(2^k) that are
-//   right, 5, 10, 20, 40 >= 32. Six multiplications, once a call for the first step's
-//   divisors 1 to 255.
+//   d (d - 1) grows with d; m <= 46341. It rejects c exactly when one of them divides c,
+//   whichever it meets first: a kernel may try them in any order and grouping, and may
+//   leave out any that cannot decide, as long as it counts none above m.
+// - 3 is tried apart, first: c x3 modulo 2^32, with x3 = 0xAAAAAAAB the inverse of 3,
+//   is at most 0x55555555 = (2^32 - 1) / 3 exactly when 3 divides c (as below). Its
+//   bound 3 * 2 <= c holds for every candidate but 5, which 3 does not divide. A
+//   multiple of 3 divides c only if 3 does, and 3 <= m whenever any multiple of 3 is:
+//   so no other multiple of 3 can decide, and the lanes hold none.
+// - The lanes: the first step, k = 0, holds the 256 numbers d below 768 that are odd and
+//   not multiples of 3 (d = 1 or 5 modulo 6), 1 included; a later step k holds
+//   d + 768 k for each of them. Since 768 = 6 * 128, d + 768 k = d modulo 6: no lane ever
+//   holds a multiple of 3, and every odd number from 5 up that 3 does not divide is some
+//   lane's at some step, once. Steps are taken while their lowest divisor is at most
+//   m: k <= 60, since 768 * 61 + 1 > 46341, and a divisor is at most 768 * 60 + 767 =
+//   46847, with every product d (d - 1) below 2^32.
+// - The first step's lanes are constants that the compiler makes, the same in every run
+//   and read only: each divisor d, its inverse x modulo 2^32 (by Newton's method from
+//   x0 = (3 d) XOR 2, right to 5 bits, each of three steps doubling them, and checked
+//   below), 768 x, the quotient limit and the bound. Nothing is made at run time that
+//   outlives a call, nothing is kept from one candidate or call to the next, and no
+//   table holds primes.
 // - q = c x modulo 2^32. If d divides c, q is the quotient c / d, so q d = c < 2^31.
 //   If not, q d = c modulo 2^32 but q d != c, so q d >= 2^32. Hence d divides c
-//   exactly when q d < 2^32, decided without the full product: q <= 2^lzcnt(d) - 1,
-//   compared unsigned, since 2^(31 - lzcnt(d)) <= d < 2^(32 - lzcnt(d)). The lane of
-//   d = 1 takes the limit 0, which no quotient c >= 5 meets.
-// - The first step, k = 0, tests its bound in every lane: d (d - 1) <= c, a product
-//   below 2^16, where a signed comparison serves. A candidate is rejected exactly when
-//   some lane both divides and passes the bound, and accepted when no such lane exists
-//   and some lane fails it; otherwise c >= 255 * 254, and every divisor of the first
-//   step was tried.
-// - Differences: a later step's lane holds d + 256 k, with d its first-step divisor and
-//   x its inverse. With v = 256 x, (1 + k v) (1 - k v + k^2 v^2 - k^3 v^3) = 1 - k^4 v^4,
-//   which is 1 modulo 2^32 since 256^4 = 2^32. So 1 / (d + 256 k) = x / (1 + k v) =
+//   exactly when q d < 2^32, that is, when q <= (2^32 - 1) / d, compared unsigned: the
+//   first step's limit of each lane. The lane of d = 1 takes the limit 0, which no
+//   quotient c >= 5 meets.
+// - One limit for divisors from dl to dt with dt < 2 dl: L = (2^32 - 1) / dt. A true
+//   quotient is c / d <= c / dl < (2^32 - 1) / dt, since c dt <= (2^31 - 1) (2 dl - 1) <
+//   (2^32 - 1) dl, so it is at most L; a false one has q d >= 2^32 with d <= dt, so
+//   q > L. The lanes of d >= 5 of the first step go in chunks of whole vectors whose
+//   divisors all lie within such a span, and the later steps in runs: the steps k0 to
+//   k1 - 1 with k1 <= 2 k0, whose top divisor 768 k1 - 1 < 2 (768 k0 + 1). Over a chunk
+//   or a run, some lane divides exactly when the lanes' smallest quotient is at most its
+//   limit. The list of chunks and runs, with their limits, is the same for every
+//   candidate.
+// - The bound, chunk by chunk and step by step: a chunk, or a run's step, is taken
+//   whole while its top divisor T has T (T - 1) <= c. The first one that is not whole
+//   counts only its lanes with d (d - 1) <= c, compared unsigned as c <= d (d - 1) - 1
+//   failing (for d = 1 that is 2^32 - 1, so the lane drops out, as its limit already
+//   makes it). It holds m's successor among the odd numbers, or m itself is the last
+//   divisor before it: either way every divisor up to m has been tried when it ends.
+// - Differences: a later step's lane holds d + 768 k, with d its first-step divisor and
+//   x its inverse. With v = 768 x, (1 + k v) (1 - k v + k^2 v^2 - k^3 v^3) = 1 - k^4 v^4,
+//   which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So 1 / (d + 768 k) = x / (1 + k v) =
 //   x (1 - k v + k^2 v^2 - k^3 v^3), and the lane's quotient is the cubic
-//   q(k) = A - B k + C k^2 - D k^3 with A = c x, B = (A x) << 8, C = (B x) << 8 and
-//   D = (C x) << 8. A polynomial with integer coefficients keeps its forward differences
-//   exact modulo 2^32: from q(1) = A - B + C - D, q(2) - q(1) = 3 C - B - 7 D, the
-//   second difference 2 C - 12 D at k = 1 and the constant third one -6 D, each later
-//   step is three additions. Three multiplications a lane, once a candidate.
-// - One limit a step: for k >= 1 the divisors 256 k + 1 to 256 k + 255 hold no power of
-//   two, since every power of two from 256 up is a multiple of 256, so they share one
-//   lzcnt, which changes only where k reaches a power of two. Over a run of steps within
-//   such a segment, some lane divides exactly when the lanes' smallest quotient is at
-//   most the segment's limit: a step is three additions and an unsigned minimum a lane.
-// - The bound, step by step: a run takes only whole steps, those whose top divisor
-//   T = 256 k + 255 has T (T - 1) <= c. The step past them is taken while its lowest
-//   divisor L = 256 k + 1 has L (L - 1) <= c, with its lanes' own bound d (d - 1) <= c,
-//   compared unsigned as c <= d (d - 1) - 1 failing; a candidate that reaches a step
-//   with L (L - 1) > c has had every divisor up to m tried.
+//   q(k) = A - B k + C k^2 - D k^3 with A = c x, B = A v, C = B v and D = C v. A
+//   polynomial with integer coefficients keeps its forward differences exact modulo
+//   2^32: from q(1) = A - B + C - D, q(2) - q(1) = 3 C - B - 7 D, the second difference
+//   2 C - 12 D at k = 1 and the constant third one -6 D, each later step is three
+//   additions and an unsigned minimum a lane. Three multiplications a lane, once a
+//   candidate.
 //
 // An op set gives:
 // - vector, mask: a vector of `lanes` unsigned 32-bit lanes, and a set of lanes (a vector
@@ -60,209 +73,359 @@
 // - lanes, a power of two of at most 16, and group: the vectors whose later steps are
 //   walked together, their quotients and two differences held in registers; run, the
 //   most later steps walked between two looks at their quotients;
-// - splat(v) and steps() = 0, 2, 4, ...; add, sub, mul (modulo 2^32), bit_xor and
-//   shift_left<bits>; low(a, b), the unsigned minimum;
-// - above(a, b) = a > b for lanes below 2^31; at_most(a, b) = a <= b unsigned;
-// - either(m, n), but_not(m, n) = m and not n, none(), any(m), and select(m, a, b),
-//   a where m holds and b elsewhere.
+// - splat(v) and load(p), `lanes` values from p, aligned to 64 bytes; add, sub and mul
+//   (modulo 2^32); low(a, b), the unsigned minimum; at_most(a, b) = a <= b unsigned;
+// - either(m, n), but_not(m, n) = m and not n, none() and any(m).
 //
 // Include this where the op set's target region is open (PRIMI_TARGET_REGION), and take
 // the op set from an unnamed namespace there: every function of the step is then
 // compiled for that unit, and no copy of it is shared with another file.
 
-template <typename Ops>
-typename Ops::vector newton_inverse(typename Ops::vector divisor)
+// The later steps' stride: three times 256, so that no lane holds a multiple of 3 and
+// the fourth power of 768 x vanishes modulo 2^32.
+constexpr std::uint32_t lane_stride = 768;
+// The odd numbers below 768 that 3 does not divide.
+constexpr int step_lanes = 256;
+// The last later step that a candidate below 2^31 can reach: 768 * 60 + 1 <= 46341.
+constexpr std::int32_t last_later_step = 60;
+
+// The first step's lanes, in the order of their divisors; lane i of vector j is entry
+// j * lanes + i.
+struct first_step_table {
+    alignas(64) std::uint32_t divisor[step_lanes];
+    alignas(64) std::uint32_t inverse[step_lanes];
+    // 768 times the inverse, the ratio of each later coefficient to the one before.
+    alignas(64) std::uint32_t stride_inverse[step_lanes];
+    // (2^32 - 1) / d, the largest quotient of a divisor that divides; 0 for d = 1.
+    alignas(64) std::uint32_t limit[step_lanes];
+    // d (d - 1) - 1: a lane counts for c only where c <= this fails.
+    alignas(64) std::uint32_t past[step_lanes];
+};
+
+constexpr first_step_table make_first_step_table()
 {
-    const auto one = Ops::splat(1);
-    auto x = Ops::bit_xor(Ops::add(Ops::add(divisor, divisor), divisor), Ops::splat(2));
-    auto y = Ops::sub(one, Ops::mul(divisor, x));
-    x = Ops::mul(x, Ops::add(one, y));
-    y = Ops::mul(y, y);
-    x = Ops::mul(x, Ops::add(one, y));
-    y = Ops::mul(y, y);
-    return Ops::mul(x, Ops::add(one, y));
+    first_step_table table{};
+    int lane = 0;
+    for (std::uint32_t d = 1; d < lane_stride; d += 2) {
+        if (d % 3 == 0)
+            continue;
+        std::uint32_t x = (3 * d) ^ 2;
+        for (int bits = 5; bits < 32; bits *= 2)
+            x *= 2 - d * x;
+        table.divisor[lane] = d;
+        table.inverse[lane] = x;
+        table.stride_inverse[lane] = lane_stride * x;
+        table.limit[lane] = d == 1 ? 0 : 0xFFFFFFFFu / d;
+        table.past[lane] = d * (d - 1) - 1;
+        ++lane;
+    }
+    return table;
 }
 
-// 2^lzcnt(d) - 1 in each lane for 3 <= d < 256, the largest quotient that a divisor which
-// divides can give; 0 for d = 1, which divides everything and so must never count.
-template <typename Ops>
-typename Ops::vector quotient_limit(typename Ops::vector divisor)
+inline constexpr first_step_table first_step = make_first_step_table();
+
+constexpr bool first_step_is_whole()
 {
-    auto limit = Ops::splat(0);
-    for (int bit = 1; bit < 8; ++bit)
-        limit = Ops::select(Ops::above(divisor, Ops::splat((1u << bit) - 1)),
-                            Ops::splat((1u << (31 - bit)) - 1), limit);
-    return limit;
+    for (int lane = 0; lane < step_lanes; ++lane)
+        if (first_step.divisor[lane] * first_step.inverse[lane] != 1)
+            return false;
+    return first_step.divisor[step_lanes - 1] == lane_stride - 1;
+}
+static_assert(first_step_is_whole(), "every first-step lane holds its inverse, up to 767");
+
+constexpr std::uint32_t lane_divisor(int lane)
+{
+    return first_step.divisor[lane];
 }
 
-// d (d - 1), which a divisor d tried on the candidate c never exceeds: below 2^32 for every
-// divisor of a step below 256.
-constexpr std::uint32_t trial_bound(std::int32_t divisor)
+// A span of divisors from dl to dt with dt < 2 dl, and its one quotient limit: vectors
+// first to end - 1 of the first step, or later steps first to end - 1.
+struct lane_span {
+    std::int32_t first;
+    std::int32_t end;
+    std::uint32_t limit;
+    // T (T - 1) for the span's top divisor T: the span is taken whole while c is at least
+    // this.
+    std::uint32_t whole_from;
+};
+
+// The first step has at most 9 chunks (of 1, 1, 2, 4, ... 128 lanes), and the later steps
+// at most 60 runs.
+struct lane_spans {
+    lane_span span[64];
+    int count;
+};
+
+constexpr lane_span make_span(std::int32_t first, std::int32_t end, std::uint32_t top)
 {
-    const auto d = static_cast<std::uint32_t>(divisor);
-    return d * (d - 1);
+    return {first, end, 0xFFFFFFFFu / top, top * (top - 1)};
 }
 
-template <typename Ops>
-typename Ops::vector trial_bound(typename Ops::vector divisor)
+// The first step's vectors in chunks, each as long as the shared limit allows, so that
+// it ends in one comparison. Vector 0, which holds d = 1, is a chunk of its own whose
+// lanes keep their own limits.
+template <int lanes>
+constexpr lane_spans make_first_chunks()
 {
-    return Ops::mul(divisor, Ops::sub(divisor, Ops::splat(1)));
+    lane_spans chunks{};
+    constexpr int vectors = step_lanes / lanes;
+    chunks.span[chunks.count++] = make_span(0, 1, lane_divisor(lanes - 1));
+    for (int first = 1; first < vectors;) {
+        const std::uint32_t lowest = lane_divisor(first * lanes);
+        int end = first + 1;
+        while (end < vectors && lane_divisor((end + 1) * lanes - 1) < 2 * lowest)
+            ++end;
+        chunks.span[chunks.count++] = make_span(first, end, lane_divisor(end * lanes - 1));
+        first = end;
+    }
+    return chunks;
 }
 
-// The step's shape, the same for every op set: a step is the odd numbers of 256
-// consecutive ones, so that a later step's divisors are the first step's plus 256 k, and
-// each lane's quotient a cubic in k.
-template <typename Ops>
-constexpr int blocks_of = 128 / Ops::lanes;
+template <int lanes>
+inline constexpr lane_spans first_chunks = make_first_chunks<lanes>();
 
-// A vector for each block of a step.
+// Whether the chunks cover every vector in turn, each within a span that shares a limit.
+template <int lanes>
+constexpr bool first_chunks_cover_the_step()
+{
+    const lane_spans& chunks = first_chunks<lanes>;
+    for (int i = 1; i < chunks.count; ++i) {
+        const lane_span chunk = chunks.span[i];
+        if (chunk.first != chunks.span[i - 1].end
+            || lane_divisor(chunk.end * lanes - 1) >= 2 * lane_divisor(chunk.first * lanes))
+            return false;
+    }
+    return chunks.span[0].first == 0 && chunks.span[chunks.count - 1].end == step_lanes / lanes;
+}
+
+// The later steps, in runs of at most `longest` steps that share a limit.
+template <int longest>
+constexpr lane_spans make_later_runs()
+{
+    lane_spans runs{};
+    for (std::int32_t first = 1; first <= last_later_step;) {
+        std::int32_t end = first + longest < 2 * first ? first + longest : 2 * first;
+        if (end > last_later_step + 1)
+            end = last_later_step + 1;
+        runs.span[runs.count++] =
+            make_span(first, end, lane_stride * static_cast<std::uint32_t>(end) - 1);
+        first = end;
+    }
+    return runs;
+}
+
+template <int longest>
+inline constexpr lane_spans later_runs = make_later_runs<longest>();
+
+// Walks a group of vectors `steps` later steps on, fully unrolled so that their state
+// stays in registers: each lane's smallest quotient into smallest, and each quotient and
+// difference one step up per step.
+template <typename Ops, int steps>
+inline void walk_unrolled(typename Ops::vector (&q)[Ops::group],
+                          typename Ops::vector (&d1)[Ops::group],
+                          typename Ops::vector (&d2)[Ops::group], const typename Ops::vector* d3,
+                          typename Ops::vector& smallest)
+{
+#pragma GCC unroll 64
+    for (int k = 0; k < steps; ++k) {
+#pragma GCC unroll 16
+        for (int b = 0; b < Ops::group; ++b) {
+            smallest = Ops::low(smallest, q[b]);
+            q[b] = Ops::add(q[b], d1[b]);
+            d1[b] = Ops::add(d1[b], d2[b]);
+            d2[b] = Ops::add(d2[b], d3[b]);
+        }
+    }
+}
+
+// Walks a group `steps` later steps on, 1 <= steps <= 2 longest - 1, as unrolled walks of
+// the powers of two that make it up.
+template <typename Ops, int longest>
+inline void walk_steps(std::int32_t steps, typename Ops::vector (&q)[Ops::group],
+                       typename Ops::vector (&d1)[Ops::group],
+                       typename Ops::vector (&d2)[Ops::group], const typename Ops::vector* d3,
+                       typename Ops::vector& smallest)
+{
+    if ((steps & longest) != 0)
+        walk_unrolled<Ops, longest>(q, d1, d2, d3, smallest);
+    if constexpr (longest > 1)
+        walk_steps<Ops, longest / 2>(steps, q, d1, d2, d3, smallest);
+}
+
+// Vector v of one of the first step's tables.
 template <typename Ops>
-using step_vectors = typename Ops::vector[blocks_of<Ops>];
+typename Ops::vector table_vector(const std::uint32_t* table, int v)
+{
+    return Ops::load(table + static_cast<std::ptrdiff_t>(v) * Ops::lanes);
+}
 
 // Whether an odd candidate c >= 5 has a divisor among the odd d >= 3 with d (d - 1) <= c.
-// The first step's divisors (1 to 255), their inverses, quotient limits and bounds are
-// the same for every candidate: the caller makes them once.
 template <typename Ops>
-bool has_trial_divisor(std::uint32_t c, const step_vectors<Ops>& divisor,
-                       const step_vectors<Ops>& inverse, const step_vectors<Ops>& first_limit,
-                       const step_vectors<Ops>& first_bound)
+bool has_trial_divisor(std::uint32_t c)
 {
     using vector = typename Ops::vector;
     using mask = typename Ops::mask;
     constexpr int lanes = Ops::lanes;
-    constexpr int blocks = blocks_of<Ops>;
+    constexpr int vectors = step_lanes / lanes;
     constexpr int group = Ops::group;
-    static_assert(blocks * lanes == 128 && blocks % group == 0, "the proof's step");
-    // The blocks that hold the divisors up to 31, which reject most composites.
-    constexpr int early = lanes < 16 ? 16 / lanes : 1;
-    // The most later steps taken between two looks at their quotients, so that a
-    // composite whose least factor is above 255 is still found soon after it.
-    constexpr std::int32_t longest_run = Ops::run;
+    static_assert(vectors % group == 0, "whole groups");
+    static_assert((Ops::run & (Ops::run - 1)) == 0, "runs walked as powers of two");
+    static_assert(first_chunks_cover_the_step<lanes>(), "chunks that share a limit");
+    constexpr const lane_spans& chunks = first_chunks<lanes>;
+    constexpr const lane_spans& runs = later_runs<Ops::run>;
+
+    if (c * 0xAAAAAAABu <= 0x55555555u)
+        return true;
 
     const vector lanes_c = Ops::splat(c);
+    vector quotient[vectors];
 
-    // The first step, with the bound in every lane (its products are below 2^16): it
-    // decides every candidate below 255 * 254, and most composites above.
-    vector quotient[blocks];
-    mask rejecting = Ops::none();
-    mask outside = Ops::none();
-    for (int b = 0; b < blocks; ++b) {
-        const mask block_outside = Ops::above(first_bound[b], lanes_c);
-        quotient[b] = Ops::mul(lanes_c, inverse[b]);
-        const mask divides = Ops::at_most(quotient[b], first_limit[b]);
-        rejecting = Ops::either(rejecting, Ops::but_not(divides, block_outside));
-        outside = Ops::either(outside, block_outside);
-        if (b == early - 1 && b != blocks - 1) {
-            if (Ops::any(rejecting))
-                return true;
-            if (Ops::any(outside))
-                return false;
+    // The lanes of the first step from vector first to end - 1, of which only those
+    // with d (d - 1) <= c count: the last look at the candidate.
+    auto divides_within_bound = [&](int first, int end) {
+        mask divides = Ops::none();
+        for (int v = first; v < end; ++v) {
+            const vector q = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
+            const mask past = Ops::at_most(lanes_c, table_vector<Ops>(first_step.past, v));
+            const mask within = Ops::at_most(q, table_vector<Ops>(first_step.limit, v));
+            divides = Ops::either(divides, Ops::but_not(within, past));
         }
-    }
-    if (Ops::any(rejecting))
+        return Ops::any(divides);
+    };
+
+    // The first step: vector 0 with its lanes' own limits, then chunk by chunk. A
+    // candidate below 767 * 766 ends in it.
+    if (chunks.span[0].whole_from > c)
+        return divides_within_bound(0, 1);
+    quotient[0] = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
+    if (Ops::any(Ops::at_most(quotient[0], table_vector<Ops>(first_step.limit, 0))))
         return true;
-    if (Ops::any(outside))
-        return false;
-
-    // Each lane's quotient at step k is A - B k + C k^2 - D k^3, walked by its
-    // differences from step 1: the state is q(k), q(k + 1) - q(k), the second
-    // difference at k, and the third, which is constant.
-    vector delta1[blocks];
-    vector delta2[blocks];
-    vector delta3[blocks];
-    for (int b = 0; b < blocks; ++b) {
-        const vector a = quotient[b];
-        const vector x = inverse[b];
-        const vector bb = Ops::template shift_left<8>(Ops::mul(a, x));
-        const vector cc = Ops::template shift_left<8>(Ops::mul(bb, x));
-        const vector dd = Ops::template shift_left<8>(Ops::mul(cc, x));
-        const vector six_d =
-            Ops::add(Ops::template shift_left<2>(dd), Ops::template shift_left<1>(dd));
-        quotient[b] = Ops::sub(Ops::add(a, cc), Ops::add(bb, dd));
-        delta1[b] = Ops::sub(Ops::add(Ops::add(cc, cc), cc), Ops::add(bb, Ops::add(six_d, dd)));
-        delta2[b] = Ops::sub(Ops::add(cc, cc), Ops::add(six_d, six_d));
-        delta3[b] = Ops::sub(Ops::splat(0), six_d);
+#pragma GCC unroll 16
+    for (int i = 1; i < chunks.count; ++i) {
+        const lane_span chunk = chunks.span[i];
+        if (chunk.whole_from > c)
+            return divides_within_bound(chunk.first, chunk.end);
+        vector smallest = Ops::splat(0xFFFFFFFFu);
+        for (int v = chunk.first; v < chunk.end; ++v) {
+            quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
+            smallest = Ops::low(smallest, quotient[v]);
+        }
+        if (Ops::any(Ops::at_most(smallest, Ops::splat(chunk.limit))))
+            return true;
     }
 
-    // The later steps, in runs that neither cross a power of two, where the steps'
-    // common quotient limit halves, nor pass the last whole step: a run needs only each
-    // lane's smallest quotient, compared once with the limit.
-    for (std::int32_t step = 1;;) {
-        const std::int32_t lowest = 256 * step + 1;
-        if (trial_bound(lowest) > c)
+    // The last later step that a candidate reaches, from the base 768 k of its divisors:
+    // a lane counts only while its divisor d has d (d - 1) <= c.
+    auto last_step_divides = [&](std::uint32_t base, vector limit) {
+        if ((base + 1) * base > c)
             return false;
-        const vector limit =
-            Ops::splat((1u << __builtin_clz(static_cast<std::uint32_t>(lowest))) - 1);
-        const std::int32_t segment_end = 1 << (32 - __builtin_clz(static_cast<unsigned>(step)));
-        std::int32_t run_end = step + longest_run < segment_end ? step + longest_run : segment_end;
-        while (run_end > step && trial_bound(256 * (run_end - 1) + 255) > c)
-            --run_end;
-
-        if (run_end == step) {
-            // The last step: a lane counts only while its divisor d has d (d - 1) <= c,
-            // that is, while c <= d (d - 1) - 1 fails.
-            const vector base = Ops::splat(static_cast<std::uint32_t>(256 * step));
-            mask divides = Ops::none();
-            for (int b = 0; b < blocks; ++b) {
-                const vector bound = trial_bound<Ops>(Ops::add(base, divisor[b]));
-                const mask past = Ops::at_most(lanes_c, Ops::sub(bound, Ops::splat(1)));
-                divides =
-                    Ops::either(divides, Ops::but_not(Ops::at_most(quotient[b], limit), past));
-            }
-            return Ops::any(divides);
+        const vector lanes_base = Ops::splat(base);
+        mask divides = Ops::none();
+        for (int v = 0; v < vectors; ++v) {
+            const vector d = Ops::add(lanes_base, table_vector<Ops>(first_step.divisor, v));
+            const vector past = Ops::sub(Ops::mul(d, Ops::sub(d, Ops::splat(1))), Ops::splat(1));
+            divides = Ops::either(divides, Ops::but_not(Ops::at_most(quotient[v], limit),
+                                                        Ops::at_most(lanes_c, past)));
         }
+        return Ops::any(divides);
+    };
 
-        for (int first_block = 0; first_block < blocks; first_block += group) {
-            vector q[group];
-            vector d1[group];
-            vector d2[group];
-            for (int b = 0; b < group; ++b) {
-                q[b] = quotient[first_block + b];
-                d1[b] = delta1[first_block + b];
-                d2[b] = delta2[first_block + b];
-            }
-            vector smallest = q[0];
-            for (std::int32_t k = step; k < run_end; ++k) {
+    // Each lane's quotient at step k is A - B k + C k^2 - D k^3. A candidate that ends
+    // within step 1 needs only q(1) = A - B + C - D.
+    constexpr std::uint32_t step_one_top = 2 * lane_stride - 1;
+    if (c < step_one_top * (step_one_top - 1)) {
+        for (int v = 0; v < vectors; ++v) {
+            // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign): the chunks cover it.
+            const vector a = quotient[v];
+            const vector w = table_vector<Ops>(first_step.stride_inverse, v);
+            const vector bb = Ops::mul(a, w);
+            const vector cc = Ops::mul(bb, w);
+            const vector dd = Ops::mul(cc, w);
+            quotient[v] = Ops::sub(Ops::add(a, cc), Ops::add(bb, dd));
+        }
+        return last_step_divides(lane_stride, Ops::splat(runs.span[0].limit));
+    }
+
+    // The others walk it by its differences, step 1 as they are made: the state is
+    // q(k), q(k + 1) - q(k), the second difference at k, and the third, which is
+    // constant, here from k = 2 on.
+    vector delta1[vectors];
+    vector delta2[vectors];
+    vector delta3[vectors];
+    vector step_one_smallest = Ops::splat(0xFFFFFFFFu);
+    for (int v = 0; v < vectors; ++v) {
+        // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign): the chunks cover it.
+        const vector a = quotient[v];
+        const vector w = table_vector<Ops>(first_step.stride_inverse, v);
+        const vector bb = Ops::mul(a, w);
+        const vector cc = Ops::mul(bb, w);
+        const vector dd = Ops::mul(cc, w);
+        const vector two_c = Ops::add(cc, cc);
+        const vector two_d = Ops::add(dd, dd);
+        const vector six_d = Ops::add(Ops::add(two_d, two_d), two_d);
+        // q(1), q(2) - q(1) = 3 C - B - 7 D, 2 C - 12 D at k = 1 and -6 D.
+        const vector q1 = Ops::sub(Ops::add(a, cc), Ops::add(bb, dd));
+        const vector d1 = Ops::sub(Ops::add(two_c, cc), Ops::add(bb, Ops::add(six_d, dd)));
+        const vector d2 = Ops::sub(two_c, Ops::add(six_d, six_d));
+        const vector d3 = Ops::sub(Ops::splat(0), six_d);
+        step_one_smallest = Ops::low(step_one_smallest, q1);
+        quotient[v] = Ops::add(q1, d1);
+        delta1[v] = Ops::add(d1, d2);
+        delta2[v] = Ops::add(d2, d3);
+        delta3[v] = d3;
+    }
+    if (Ops::any(Ops::at_most(step_one_smallest, Ops::splat(runs.span[0].limit))))
+        return true;
+
+    // The later steps, run by run: the whole steps of a run need only each lane's
+    // smallest quotient, compared once with the run's limit.
+    static_assert(runs.span[0].first == 1 && runs.span[0].end == 2, "step 1 on its own");
+    for (int r = 1; r < runs.count; ++r) {
+        const lane_span run = runs.span[r];
+        std::int32_t whole_end = run.end;
+        for (;;) {
+            const auto top = lane_stride * static_cast<std::uint32_t>(whole_end) - 1;
+            if (whole_end == run.first || top * (top - 1) <= c)
+                break;
+            --whole_end;
+        }
+        const vector limit = Ops::splat(run.limit);
+
+        if (whole_end > run.first) {
+            for (int first = 0; first < vectors; first += group) {
+                vector q[group];
+                vector d1[group];
+                vector d2[group];
                 for (int b = 0; b < group; ++b) {
-                    smallest = Ops::low(smallest, q[b]);
-                    q[b] = Ops::add(q[b], d1[b]);
-                    d1[b] = Ops::add(d1[b], d2[b]);
-                    d2[b] = Ops::add(d2[b], delta3[first_block + b]);
+                    q[b] = quotient[first + b];
+                    d1[b] = delta1[first + b];
+                    d2[b] = delta2[first + b];
+                }
+                vector smallest = q[0];
+                walk_steps<Ops, Ops::run>(whole_end - run.first, q, d1, d2, delta3 + first,
+                                          smallest);
+                if (Ops::any(Ops::at_most(smallest, limit)))
+                    return true;
+                for (int b = 0; b < group; ++b) {
+                    quotient[first + b] = q[b];
+                    delta1[first + b] = d1[b];
+                    delta2[first + b] = d2[b];
                 }
             }
-            if (Ops::any(Ops::at_most(smallest, limit)))
-                return true;
-            for (int b = 0; b < group; ++b) {
-                quotient[first_block + b] = q[b];
-                delta1[first_block + b] = d1[b];
-                delta2[first_block + b] = d2[b];
-            }
         }
-        step = run_end;
+
+        if (whole_end < run.end)
+            return last_step_divides(lane_stride * static_cast<std::uint32_t>(whole_end), limit);
     }
+    return false;
 }
 
 template <typename Ops>
 std::int32_t next_prime_lanes(std::int32_t prime)
 {
-    constexpr int lanes = Ops::lanes;
-
     if (prime == 2)
         return 3;
-
-    step_vectors<Ops> divisor;
-    step_vectors<Ops> inverse;
-    step_vectors<Ops> first_limit;
-    step_vectors<Ops> first_bound;
-    for (int b = 0; b < blocks_of<Ops>; ++b) {
-        divisor[b] =
-            Ops::add(Ops::steps(), Ops::splat(static_cast<std::uint32_t>(1 + 2 * lanes * b)));
-        inverse[b] = newton_inverse<Ops>(divisor[b]);
-        first_limit[b] = quotient_limit<Ops>(divisor[b]);
-        first_bound[b] = trial_bound<Ops>(divisor[b]);
-    }
-
     for (auto candidate = static_cast<std::uint32_t>(prime) + 2;; candidate += 2)
-        if (!has_trial_divisor<Ops>(candidate, divisor, inverse, first_limit, first_bound))
+        if (!has_trial_divisor<Ops>(candidate))
             return static_cast<std::int32_t>(candidate);
 }

@@ -20,15 +20,16 @@ struct avx2_ops {
 #else
     static constexpr int group = 4;
 #endif
-    static constexpr int run = 16;
+    // Runs of 8 took less time than runs of 16 or 32 (docs/performance.md).
+    static constexpr int run = 8;
 
     static vector splat(std::uint32_t value)
     {
         return _mm256_set1_epi32(static_cast<int>(value));
     }
-    static vector steps()
+    static vector load(const std::uint32_t* from)
     {
-        return _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(from));
     }
     static vector add(vector a, vector b)
     {
@@ -45,20 +46,6 @@ struct avx2_ops {
     static vector mul(vector a, vector b)
     {
         return _mm256_mullo_epi32(a, b);
-    }
-    static vector bit_xor(vector a, vector b)
-    {
-        return _mm256_xor_si256(a, b);
-    }
-    template <int bits>
-    static vector shift_left(vector a)
-    {
-        return _mm256_slli_epi32(a, bits);
-    }
-    // Signed: the lanes compared are below 2^31.
-    static mask above(vector a, vector b)
-    {
-        return _mm256_cmpgt_epi32(a, b);
     }
     static mask at_most(vector a, vector b)
     {
@@ -81,10 +68,6 @@ struct avx2_ops {
     static bool any(mask m)
     {
         return _mm256_movemask_epi8(m) != 0;
-    }
-    static vector select(mask m, vector a, vector b)
-    {
-        return _mm256_blendv_epi8(b, a, m);
     }
 };
 

@@ -14,26 +14,24 @@ struct avx512_ops {
     using vector = __m512i;
     using mask = std::uint16_t; // __mmask16, a bit a lane
     static constexpr int lanes = 16;
-    // 64-bit code has 32 vector registers: a step's 8 vectors keep their quotients and
-    // two differences in 24 of them. 32-bit code has 8.
+    // 64-bit code has 32 vector registers, but groups of 4 vectors took less time than
+    // groups of 8, whose 24 registers of state leave GCC too few to schedule in, and
+    // runs of 16 less than runs of 8 or 32 (docs/performance.md). 32-bit code has 8.
 #if defined(__i386__)
     static constexpr int group = 2;
-    static constexpr int run = 16;
-#else
-    static constexpr int group = 8;
-    // With the whole step in one group a run ends in one comparison, and shorter runs
-    // find a composite whose least factor is above 255 sooner: runs of 8 took 0.95 of
-    // the time of runs of 16 on the last million below 2^31.
     static constexpr int run = 8;
+#else
+    static constexpr int group = 4;
+    static constexpr int run = 16;
 #endif
 
     static vector splat(std::uint32_t value)
     {
         return _mm512_set1_epi32(static_cast<int>(value));
     }
-    static vector steps()
+    static vector load(const std::uint32_t* from)
     {
-        return _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        return _mm512_load_si512(from);
     }
     static vector add(vector a, vector b)
     {
@@ -50,20 +48,6 @@ struct avx512_ops {
     static vector mul(vector a, vector b)
     {
         return _mm512_mullo_epi32(a, b);
-    }
-    static vector bit_xor(vector a, vector b)
-    {
-        return _mm512_xor_si512(a, b);
-    }
-    template <int bits>
-    static vector shift_left(vector a)
-    {
-        return _mm512_slli_epi32(a, bits);
-    }
-    // Signed: the lanes compared are below 2^31.
-    static mask above(vector a, vector b)
-    {
-        return _mm512_cmpgt_epi32_mask(a, b);
     }
     static mask at_most(vector a, vector b)
     {
@@ -84,10 +68,6 @@ struct avx512_ops {
     static bool any(mask m)
     {
         return m != 0;
-    }
-    static vector select(mask m, vector a, vector b)
-    {
-        return _mm512_mask_blend_epi32(m, b, a);
     }
 };
 

@@ -20,16 +20,16 @@ struct neon_ops {
 #else
     static constexpr int group = 4;
 #endif
-    static constexpr int run = 16;
+    // As for the x86 units, where runs of 8 took no more time than longer ones.
+    static constexpr int run = 8;
 
     static vector splat(std::uint32_t value)
     {
         return vdupq_n_u32(value);
     }
-    static vector steps()
+    static vector load(const std::uint32_t* from)
     {
-        const std::uint32_t step[] = {0, 2, 4, 6};
-        return vld1q_u32(step);
+        return vld1q_u32(from);
     }
     static vector add(vector a, vector b)
     {
@@ -46,19 +46,6 @@ struct neon_ops {
     static vector mul(vector a, vector b)
     {
         return vmulq_u32(a, b);
-    }
-    static vector bit_xor(vector a, vector b)
-    {
-        return veorq_u32(a, b);
-    }
-    template <int bits>
-    static vector shift_left(vector a)
-    {
-        return vshlq_n_u32(a, bits);
-    }
-    static mask above(vector a, vector b)
-    {
-        return vcgtq_u32(a, b);
     }
     static mask at_most(vector a, vector b)
     {
@@ -89,10 +76,6 @@ struct neon_ops {
         return vget_lane_u32(vpmax_u32(pairs, pairs), 0) != 0;
     }
 #endif
-    static vector select(mask m, vector a, vector b)
-    {
-        return vbslq_u32(m, a, b);
-    }
 };
 
 } // namespace

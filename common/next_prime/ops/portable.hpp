@@ -16,31 +16,22 @@ struct portable_ops {
     using mask = std::int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4;
     static constexpr int group = 8;
-    static constexpr int run = 16;
+    static constexpr int run = 8;
 
     static vector splat(std::uint32_t value) { return vector{value, value, value, value}; }
-    static vector steps() { return vector{0, 2, 4, 6}; }
+    static vector load(const std::uint32_t* from)
+    {
+        return vector{from[0], from[1], from[2], from[3]};
+    }
     static vector add(vector a, vector b) { return a + b; }
     static vector sub(vector a, vector b) { return a - b; }
     static vector low(vector a, vector b) { return a < b ? a : b; }
     static vector mul(vector a, vector b) { return a * b; }
-    static vector bit_xor(vector a, vector b) { return a ^ b; }
-    template <int bits>
-    static vector shift_left(vector a)
-    {
-        return a << bits;
-    }
-    static mask above(vector a, vector b) { return a > b; }
     static mask at_most(vector a, vector b) { return a <= b; }
     static mask either(mask m, mask n) { return m | n; }
     static mask but_not(mask m, mask n) { return m & ~n; }
     static mask none() { return mask{}; }
     static bool any(mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
-    static vector select(mask m, vector a, vector b)
-    {
-        const auto chosen = reinterpret_cast<vector>(m);
-        return (a & chosen) | (b & ~chosen);
-    }
 };
 
 } // namespace

@@ -23,15 +23,15 @@ struct scalar_lane_ops {
 #else
     static constexpr int group = 4;
 #endif
-    static constexpr int run = 16;
+    static constexpr int run = 8;
 
     static vector splat(std::uint32_t value)
     {
         return value;
     }
-    static vector steps()
+    static vector load(const std::uint32_t* from)
     {
-        return 0;
+        return *from;
     }
     static vector add(vector a, vector b)
     {
@@ -48,19 +48,6 @@ struct scalar_lane_ops {
     static vector mul(vector a, vector b)
     {
         return a * b;
-    }
-    static vector bit_xor(vector a, vector b)
-    {
-        return a ^ b;
-    }
-    template <int bits>
-    static vector shift_left(vector a)
-    {
-        return a << bits;
-    }
-    static mask above(vector a, vector b)
-    {
-        return a > b;
     }
     static mask at_most(vector a, vector b)
     {
@@ -81,10 +68,6 @@ struct scalar_lane_ops {
     static bool any(mask m)
     {
         return m;
-    }
-    static vector select(mask m, vector a, vector b)
-    {
-        return m ? a : b;
     }
 };
 

@@ -20,15 +20,16 @@ struct sse41_ops {
 #else
     static constexpr int group = 4;
 #endif
-    static constexpr int run = 16;
+    // Runs of 8 took less time than runs of 16 or 32 (docs/performance.md).
+    static constexpr int run = 8;
 
     static vector splat(std::uint32_t value)
     {
         return _mm_set1_epi32(static_cast<int>(value));
     }
-    static vector steps()
+    static vector load(const std::uint32_t* from)
     {
-        return _mm_setr_epi32(0, 2, 4, 6);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
     }
     static vector add(vector a, vector b)
     {
@@ -45,20 +46,6 @@ struct sse41_ops {
     static vector mul(vector a, vector b)
     {
         return _mm_mullo_epi32(a, b);
-    }
-    static vector bit_xor(vector a, vector b)
-    {
-        return _mm_xor_si128(a, b);
-    }
-    template <int bits>
-    static vector shift_left(vector a)
-    {
-        return _mm_slli_epi32(a, bits);
-    }
-    // Signed: the lanes compared are below 2^31.
-    static mask above(vector a, vector b)
-    {
-        return _mm_cmpgt_epi32(a, b);
     }
     static mask at_most(vector a, vector b)
     {
@@ -81,10 +68,6 @@ struct sse41_ops {
     static bool any(mask m)
     {
         return _mm_movemask_epi8(m) != 0;
-    }
-    static vector select(mask m, vector a, vector b)
-    {
-        return _mm_blendv_epi8(b, a, m);
     }
 };
 
