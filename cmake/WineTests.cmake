@@ -14,31 +14,30 @@ set(primi_wine_environment
     "WINEDEBUG=-all"
     "WINEDLLOVERRIDES=mscoree,mshtml=")
 
-# The server and Wine's own services are then kept running for all the tests, started
-# with their output away from any pipe: started by a program under test, they would
-# hold its pipes open after it ends, for seconds or for good.
+# tests/wine-fixture makes the prefix, starts the server persistent and runs the build's
+# first program once, all detached from the test's pipes: a Wine process that a program
+# under test started, or the server, would hold them open after the test ends, and CTest
+# would wait for its output to end, for good. wine.stop ends the server, and with it
+# every Wine process of the prefix, after the last Windows test, pass or fail.
+set(primi_wine_fixture "${PROJECT_SOURCE_DIR}/tests/wine-fixture")
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     add_test(NAME wine.prefix
-        COMMAND "${CMAKE_COMMAND}" -E env ${primi_wine_environment}
-                sh -c "rm -rf \"$0\" && \"$1\" wineboot -i && \"$2\" -w && exec </dev/null >/dev/null 2>&1 && \"$2\" -p && \"$1\" wineboot"
-                "${primi_wine_prefix}" "${CMAKE_CROSSCOMPILING_EMULATOR}" "${PRIMI_WINESERVER}")
+        COMMAND "${primi_wine_fixture}" start "${primi_wine_prefix}" "${PRIMI_WINESERVER}"
+                $<TARGET_FILE:elencora> ${CMAKE_CROSSCOMPILING_EMULATOR})
 else()
     list(APPEND primi_wine_environment "PRIMI_WINE32_CACHE=${PRIMI_WINE32_CACHE}")
-    # Under qemu Wine's services would crash, and the programs need none of them.
+    # A copy of the prefix that tests/wine32-root made with the 32-bit Wine.
     add_test(NAME wine.prefix
-        COMMAND "${CMAKE_COMMAND}" -E env ${primi_wine_environment}
-                sh -c "\"$3\" \"$4\" && if [ ! -e \"$4/ready\" ]; then cat \"$4/unavailable\"; exit 77; fi && rm -rf \"$0\" && cp -a \"$4/prefix\" \"$0\" && exec </dev/null >/dev/null 2>&1 && \"$2\" -p"
-                "${primi_wine_prefix}" "${CMAKE_CROSSCOMPILING_EMULATOR}" "${PRIMI_WINESERVER}"
-                "${PROJECT_SOURCE_DIR}/tests/wine32-root" "${PRIMI_WINE32_CACHE}")
+        COMMAND "${primi_wine_fixture}" copy "${primi_wine_prefix}" "${PRIMI_WINESERVER}"
+                $<TARGET_FILE:elencora> "${PROJECT_SOURCE_DIR}/tests/wine32-root"
+                "${PRIMI_WINE32_CACHE}" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600
     ENVIRONMENT "${primi_wine_environment}" LABELS windows SKIP_RETURN_CODE 77)
 
-# Ends the Wine server with the tests.
-add_test(NAME wine.stop
-    COMMAND "${CMAKE_COMMAND}" -E env ${primi_wine_environment}
-            sh -c "\"$0\" -k || true" "${PRIMI_WINESERVER}")
-set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine LABELS windows)
+add_test(NAME wine.stop COMMAND "${primi_wine_fixture}" stop "${PRIMI_WINESERVER}")
+set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60
+    ENVIRONMENT "${primi_wine_environment}" LABELS windows)
 
 # A test that a launcher which cannot run here ends with 77 reports itself skipped.
 function(primi_wine_test name)
