@@ -13,12 +13,12 @@ struct neon_ops {
     using vector = uint32x4_t;
     using mask = uint32x4_t;
     static constexpr int lanes = 4;
-    // AArch64 has 32 vector registers, 24 of which hold eight vectors' quotients and
-    // differences. 32-bit ARM has 16.
+    // The group whose unrolled steps GCC takes with the fewest instructions
+    // (bench/step-counts): 4 vectors in AArch64's 32 registers, 2 in 32-bit ARM's 16.
 #if defined(__aarch64__)
-    static constexpr int group = 8;
-#else
     static constexpr int group = 4;
+#else
+    static constexpr int group = 2;
 #endif
     // As for the x86 units, where runs of 8 took no more time than longer ones.
     static constexpr int run = 8;

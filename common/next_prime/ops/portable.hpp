@@ -15,7 +15,9 @@ struct portable_ops {
     // A comparison gives each lane all ones or zero, as signed lanes.
     using mask = std::int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4;
-    static constexpr int group = 8;
+    // The group whose unrolled steps GCC takes with the fewest instructions on POWER, which
+    // the dispatcher gives this op set (bench/step-counts).
+    static constexpr int group = 4;
     static constexpr int run = 8;
 
     static vector splat(std::uint32_t value) { return vector{value, value, value, value}; }

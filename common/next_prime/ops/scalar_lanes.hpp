@@ -15,13 +15,13 @@ struct scalar_lane_ops {
     using vector = std::uint32_t;
     using mask = bool;
     static constexpr int lanes = 1;
-    // The group that GCC keeps in registers through a step with the fewest instructions:
-    // RISC-V's 31 registers hold 4 lanes, and 8 spill; the 16 of IBM Z and 32-bit ARM
-    // hold 2, and 4 spill.
-#if defined(__s390x__) || defined(__arm__)
-    static constexpr int group = 2;
+    // The group whose unrolled steps GCC takes with the fewest instructions
+    // (bench/step-counts): one lane on RISC-V, whose minimum is a branch, and on IBM Z;
+    // two on 32-bit ARM, and elsewhere.
+#if defined(__riscv) || defined(__s390x__)
+    static constexpr int group = 1;
 #else
-    static constexpr int group = 4;
+    static constexpr int group = 2;
 #endif
     static constexpr int run = 8;
 
