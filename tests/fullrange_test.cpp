@@ -99,8 +99,8 @@ TEST_P(NextPrimeFullRange, WalksEveryPrimeOfThePart)
     }
 }
 
-// Windows of 10^6 at every multiple of 2^27 and the last one below 2^31: every lzcnt of
-// the later steps' divisors, and the largest products of the bound.
+// Windows of 10^6 at every multiple of 2^27 and the last one below 2^31: candidates whose
+// trials end in every run of the later steps, and the largest products of the bound.
 class NextPrimeSampledRange : public testing::TestWithParam<Kernel> {};
 
 INSTANTIATE_TEST_SUITE_P(Sampled, NextPrimeSampledRange, testing::ValuesIn(sampled_kernels()),
@@ -130,7 +130,7 @@ TEST_P(NextPrimeSampledRange, WalksWindowsAcrossTheRange)
 
 // The square of every prime whose square is below 2^31 has no divisor but that prime
 // among those tried: one lane alone rejects it, wherever the prime lies in the steps,
-// the blocks and the powers of two.
+// the chunks, the runs and the groups.
 TEST_P(NextPrimeSampledRange, RejectsTheSquareOfEveryPrimeBelowTheRoot)
 {
     for (const std::int32_t root : primes_between(3, 46341)) {

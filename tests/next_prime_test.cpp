@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -163,8 +164,9 @@ TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
 {
     // p * p has no divisor but p among those tried, and p is its last trial divisor: only
     // the lane that holds p rejects it, at the last step's bound. The primes at the ends
-    // of the first step's chunks (lanes 1, 2, 4, ... 128 hold 5, 7, 13, 25, 49, 97, 193
-    // and 385), and at the ends of the later runs, which share one quotient limit while
+    // of the first step's chunks (from 13, 25, 49, 97, 193 and 385 on with vectors of 4
+    // lanes or more; from 5, 11, 23, 47, 95, 191, 383 and 767 with one lane), and at the
+    // ends of the later runs, which share one quotient limit while
     // the top divisor stays below twice the lowest: on either side of 768 k at the runs'
     // starts, k = 1, 2, 4, 8, 16 and every 8th step on, up to 46337, the largest prime
     // whose square is below 2^31.
@@ -247,5 +249,39 @@ TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
 #endif
     EXPECT_EQ(widest_next_prime_kernel(), widest);
 }
+
+#if PRIMI_X86_KERNELS
+struct FeatureSet {
+    const char* name;
+    x86_features features;
+    next_prime_step widest;
+};
+
+void PrintTo(const FeatureSet& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class NextPrimeDispatchX86 : public testing::TestWithParam<FeatureSet> {};
+
+// What x86 CPUs report, from the widest unit down: each takes its widest, whatever the
+// CPU it runs on, and a CPU without SSE4.1 the one division a trial.
+const FeatureSet feature_sets[] = {
+    {"avx512f_avx2_sse41", {true, true, true}, next_prime_avx512},
+    {"avx2_sse41", {false, true, true}, next_prime_avx2},
+    {"sse41_only", {false, false, true}, next_prime_sse41},
+    {"none_of_them", {false, false, false}, next_prime_scalar},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cpus, NextPrimeDispatchX86, testing::ValuesIn(feature_sets),
+                         [](const testing::TestParamInfo<FeatureSet>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_P(NextPrimeDispatchX86, TakesTheWidestUnitThatTheCpuReports)
+{
+    EXPECT_EQ(widest_x86_kernel(GetParam().features), GetParam().widest);
+}
+#endif
 
 } // namespace

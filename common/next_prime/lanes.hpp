@@ -44,18 +44,20 @@
 // - One limit for divisors from dl to dt with dt < 2 dl: L = (2^32 - 1) / dt. A true
 //   quotient is c / d <= c / dl < (2^32 - 1) / dt, since c dt <= (2^31 - 1) (2 dl - 1) <
 //   (2^32 - 1) dl, so it is at most L; a false one has q d >= 2^32 with d <= dt, so
-//   q > L. The lanes of d >= 5 of the first step go in chunks of whole vectors whose
-//   divisors all lie within such a span, and the later steps in runs: the steps k0 to
-//   k1 - 1 with k1 <= 2 k0, whose top divisor 768 k1 - 1 < 2 (768 k0 + 1). Over a chunk
-//   or a run, some lane divides exactly when the lanes' smallest quotient is at most its
-//   limit. The list of chunks and runs, with their limits, is the same for every
-//   candidate.
+//   q > L. Vector 0 of the first step, which holds d = 1, keeps each lane's own limit;
+//   the vectors after it go in chunks of whole vectors whose divisors all lie within
+//   such a span, and the later steps in runs: the steps k0 to k1 - 1 with k1 <= 2 k0,
+//   whose top divisor 768 k1 - 1 < 2 (768 k0 + 1). Over a chunk or a run, some lane
+//   divides exactly when the lanes' smallest quotient is at most its limit. The list of
+//   chunks and runs, with their limits, is the same for every candidate.
 // - The bound, chunk by chunk and step by step: a chunk, or a run's step, is taken
 //   whole while its top divisor T has T (T - 1) <= c. The first one that is not whole
 //   counts only its lanes with d (d - 1) <= c, compared unsigned as c <= d (d - 1) - 1
 //   failing (for d = 1 that is 2^32 - 1, so the lane drops out, as its limit already
-//   makes it). It holds m's successor among the odd numbers, or m itself is the last
-//   divisor before it: either way every divisor up to m has been tried when it ends.
+//   makes it). Every chunk or step before it was whole, so its top is at most m; this
+//   one's top T has T (T - 1) > c, so T > m. Every lane's divisor up to m therefore
+//   lies in it or before it, and it counts exactly its own lanes up to m: when it ends,
+//   every divisor up to m has been tried, and none above.
 // - Differences: a later step's lane holds d + 768 k, with d its first-step divisor and
 //   x its inverse. With v = 768 x, (1 + k v) (1 - k v + k^2 v^2 - k^3 v^3) = 1 - k^4 v^4,
 //   which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So 1 / (d + 768 k) = x / (1 + k v) =
@@ -71,15 +73,17 @@
 // - vector, mask: a vector of `lanes` unsigned 32-bit lanes, and a set of lanes (a vector
 //   of all-ones and zero lanes, or a bit mask);
 // - lanes, a power of two of at most 16, and group: the vectors whose later steps are
-//   walked together, their quotients and two differences held in registers; run, the
-//   most later steps walked between two looks at their quotients;
-// - splat(v) and load(p), `lanes` values from p, aligned to 64 bytes; add, sub and mul
-//   (modulo 2^32); low(a, b), the unsigned minimum; at_most(a, b) = a <= b unsigned;
+//   walked together, their quotients and two differences held in registers; run, a
+//   power of two, the most later steps walked between two looks at their quotients;
+// - splat(v) and load(p), `lanes` values from p, aligned to the vector's size; add, sub
+//   and mul (modulo 2^32); low(a, b), the unsigned minimum; at_most(a, b) = a <= b
+//   unsigned;
 // - either(m, n), but_not(m, n) = m and not n, none() and any(m).
 //
 // Include this where the op set's target region is open (PRIMI_TARGET_REGION), and take
 // the op set from an unnamed namespace there: every function of the step is then
-// compiled for that unit, and no copy of it is shared with another file.
+// compiled for that unit, and no copy of it is shared with another file. The functions
+// that are not templates of the op set only make the constant tables, at compile time.
 
 // The later steps' stride: three times 256, so that no lane holds a multiple of 3 and
 // the fourth power of 768 x vanishes modulo 2^32.
@@ -96,7 +100,7 @@ struct first_step_table {
     alignas(64) std::uint32_t inverse[step_lanes];
     // 768 times the inverse, the ratio of each later coefficient to the one before.
     alignas(64) std::uint32_t stride_inverse[step_lanes];
-    // (2^32 - 1) / d, the largest quotient of a divisor that divides; 0 for d = 1.
+    // (2^32 - 1) / d, the largest q with q d < 2^32; 0 for d = 1.
     alignas(64) std::uint32_t limit[step_lanes];
     // d (d - 1) - 1: a lane counts for c only where c <= this fails.
     alignas(64) std::uint32_t past[step_lanes];
@@ -139,18 +143,19 @@ constexpr std::uint32_t lane_divisor(int lane)
 }
 
 // A span of divisors from dl to dt with dt < 2 dl, and its one quotient limit: vectors
-// first to end - 1 of the first step, or later steps first to end - 1.
+// first to end - 1 of the first step, or later steps first to end - 1. The first step's
+// span 0, vector 0 alone, is the exception: its lanes keep their own limits.
 struct lane_span {
     std::int32_t first;
     std::int32_t end;
     std::uint32_t limit;
-    // T (T - 1) for the span's top divisor T: the span is taken whole while c is at least
-    // this.
+    // T (T - 1) for the span's top divisor T: a chunk is taken whole while c is at least
+    // this. A run's steps are taken whole one by one, each by its own top.
     std::uint32_t whole_from;
 };
 
-// The first step has at most 9 chunks (of 1, 1, 2, 4, ... 128 lanes), and the later steps
-// at most 60 runs.
+// The first step has at most 9 chunks (one lane a vector: 1; 5 to 7; 11 to 19; and so on,
+// doubling; 767 alone), and the later steps at most 60 runs.
 struct lane_spans {
     lane_span span[64];
     int count;
@@ -217,6 +222,19 @@ constexpr lane_spans make_later_runs()
 template <int longest>
 inline constexpr lane_spans later_runs = make_later_runs<longest>();
 
+// Whether the runs cover the later steps in turn, step 1 alone first, each within a span
+// that shares a limit.
+template <int longest>
+constexpr bool later_runs_cover_the_steps()
+{
+    const lane_spans& runs = later_runs<longest>;
+    for (int i = 1; i < runs.count; ++i)
+        if (runs.span[i].first != runs.span[i - 1].end || runs.span[i].end > 2 * runs.span[i].first)
+            return false;
+    return runs.span[0].first == 1 && runs.span[0].end == 2
+           && runs.span[runs.count - 1].end == last_later_step + 1;
+}
+
 // Walks a group of vectors `steps` later steps on, fully unrolled so that their state
 // stays in registers: each lane's smallest quotient into smallest, and each quotient and
 // difference one step up per step.
@@ -259,7 +277,8 @@ typename Ops::vector table_vector(const std::uint32_t* table, int v)
     return Ops::load(table + static_cast<std::ptrdiff_t>(v) * Ops::lanes);
 }
 
-// Whether an odd candidate c >= 5 has a divisor among the odd d >= 3 with d (d - 1) <= c.
+// Whether an odd candidate c, 5 <= c < 2^31, has a divisor among the odd d >= 3 with
+// d (d - 1) <= c.
 template <typename Ops>
 bool has_trial_divisor(std::uint32_t c)
 {
@@ -269,7 +288,9 @@ bool has_trial_divisor(std::uint32_t c)
     constexpr int vectors = step_lanes / lanes;
     constexpr int group = Ops::group;
     static_assert(vectors % group == 0, "whole groups");
-    static_assert((Ops::run & (Ops::run - 1)) == 0, "runs walked as powers of two");
+    static_assert(Ops::run >= 1 && (Ops::run & (Ops::run - 1)) == 0,
+                  "runs walked as powers of two");
+    static_assert(later_runs_cover_the_steps<Ops::run>(), "runs that share a limit");
     static_assert(first_chunks_cover_the_step<lanes>(), "chunks that share a limit");
     constexpr const lane_spans& chunks = first_chunks<lanes>;
     constexpr const lane_spans& runs = later_runs<Ops::run>;
@@ -346,9 +367,9 @@ bool has_trial_divisor(std::uint32_t c)
         return last_step_divides(lane_stride, Ops::splat(runs.span[0].limit));
     }
 
-    // The others walk it by its differences, step 1 as they are made: the state is
-    // q(k), q(k + 1) - q(k), the second difference at k, and the third, which is
-    // constant, here from k = 2 on.
+    // The others walk it by its differences. Step 1 is checked as its quotients q(1) are
+    // made; the state kept is then q(2), q(3) - q(2), the second difference at k = 2,
+    // and the third, which is constant.
     vector delta1[vectors];
     vector delta2[vectors];
     vector delta3[vectors];
@@ -379,7 +400,6 @@ bool has_trial_divisor(std::uint32_t c)
 
     // The later steps, run by run: the whole steps of a run need only each lane's
     // smallest quotient, compared once with the run's limit.
-    static_assert(runs.span[0].first == 1 && runs.span[0].end == 2, "step 1 on its own");
     for (int r = 1; r < runs.count; ++r) {
         const lane_span run = runs.span[r];
         std::int32_t whole_end = run.end;
