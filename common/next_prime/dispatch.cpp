@@ -13,16 +13,25 @@
 // with no vector unit in Debian's baselines, and 32-bit ARM without one, take the lanes
 // in general registers, which need no division. docs/kernels.md gives the instruction
 // counts behind each choice.
+#if PRIMI_X86_KERNELS
+next_prime_step widest_x86_kernel(x86_features cpu)
+{
+    if (cpu.avx512f)
+        return next_prime_avx512;
+    if (cpu.avx2)
+        return next_prime_avx2;
+    if (cpu.sse41)
+        return next_prime_sse41;
+    return next_prime_scalar;
+}
+#endif
+
 next_prime_step widest_next_prime_kernel()
 {
 #if PRIMI_X86_KERNELS
-    if (__builtin_cpu_supports("avx512f"))
-        return next_prime_avx512;
-    if (__builtin_cpu_supports("avx2"))
-        return next_prime_avx2;
-    if (__builtin_cpu_supports("sse4.1"))
-        return next_prime_sse41;
-    return next_prime_scalar;
+    return widest_x86_kernel({__builtin_cpu_supports("avx512f") != 0,
+                              __builtin_cpu_supports("avx2") != 0,
+                              __builtin_cpu_supports("sse4.1") != 0});
 #elif defined(__aarch64__)
     return next_prime_neon;
 #elif defined(__arm__)

@@ -42,19 +42,32 @@ std::int32_t next_prime_sse41(std::int32_t prime);
 #endif
 
 #if PRIMI_NEON_KERNEL
-// 4 lanes a vector, in groups of 8 vectors, and 4 with 32-bit ARM's fewer registers, where
+// 4 lanes a vector, in groups of 4 vectors, and 2 with 32-bit ARM's fewer registers, where
 // it needs Advanced SIMD.
 std::int32_t next_prime_neon(std::int32_t prime);
 #endif
 
-// 4 lanes a vector in the compiler's vector extensions, in groups of 8 vectors, on the
+// 4 lanes a vector in the compiler's vector extensions, in groups of 4 vectors, on the
 // target's vector unit or in scalar operations: for architectures without an op set of
 // their own.
 std::int32_t next_prime_portable(std::int32_t prime);
 
-// One lane a "vector", a plain 32-bit integer, in groups of 4 lanes in general registers
-// (2 on IBM Z and 32-bit ARM): for CPUs without a vector unit.
+// One lane a "vector", a plain 32-bit integer, in general registers, one lane a group on
+// RISC-V and IBM Z and 2 elsewhere: for CPUs without a vector unit.
 std::int32_t next_prime_scalar_lanes(std::int32_t prime);
 
 // The widest kernel that this CPU can run.
 next_prime_step widest_next_prime_kernel();
+
+#if PRIMI_X86_KERNELS
+// What an x86 CPU reports of the units that the kernels need, the system saving their
+// registers included.
+struct x86_features {
+    bool avx512f;
+    bool avx2;
+    bool sse41;
+};
+
+// The widest x86 kernel for a CPU with these features: the dispatcher's choice there.
+next_prime_step widest_x86_kernel(x86_features cpu);
+#endif
