@@ -189,20 +189,6 @@ constexpr lane_spans make_first_chunks()
 template <int lanes>
 inline constexpr lane_spans first_chunks = make_first_chunks<lanes>();
 
-// Whether the chunks cover every vector in turn, each within a span that shares a limit.
-template <int lanes>
-constexpr bool first_chunks_cover_the_step()
-{
-    const lane_spans& chunks = first_chunks<lanes>;
-    for (int i = 1; i < chunks.count; ++i) {
-        const lane_span chunk = chunks.span[i];
-        if (chunk.first != chunks.span[i - 1].end
-            || lane_divisor(chunk.end * lanes - 1) >= 2 * lane_divisor(chunk.first * lanes))
-            return false;
-    }
-    return chunks.span[0].first == 0 && chunks.span[chunks.count - 1].end == step_lanes / lanes;
-}
-
 // The later steps, in runs of at most `longest` steps that share a limit.
 template <int longest>
 constexpr lane_spans make_later_runs()
@@ -222,17 +208,45 @@ constexpr lane_spans make_later_runs()
 template <int longest>
 inline constexpr lane_spans later_runs = make_later_runs<longest>();
 
-// Whether the runs cover the later steps in turn, step 1 alone first, each within a span
-// that shares a limit.
+// Whether spans from..count - 1 cover first to end - 1 in turn, each from a lowest to a
+// top divisor below twice it, so that it shares a limit.
+template <typename Lowest, typename Top>
+constexpr bool spans_cover(const lane_spans& spans, int from, std::int32_t first, std::int32_t end,
+                           Lowest lowest, Top top)
+{
+    for (int i = from; i < spans.count; ++i) {
+        const lane_span span = spans.span[i];
+        if (span.first != (i == from ? first : spans.span[i - 1].end)
+            || top(span.end - 1) >= 2 * lowest(span.first))
+            return false;
+    }
+    return spans.span[spans.count - 1].end == end;
+}
+
+// The chunks: vector 0 alone, with its lanes' own limits, then every vector in turn.
+template <int lanes>
+constexpr bool first_chunks_cover_the_step()
+{
+    const lane_spans& chunks = first_chunks<lanes>;
+    return chunks.span[0].first == 0 && chunks.span[0].end == 1
+           && spans_cover(
+               chunks, 1, 1, step_lanes / lanes,
+               [](std::int32_t v) { return lane_divisor(v * lanes); },
+               [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
+}
+
+// The runs: step 1 alone, then every later step in turn.
 template <int longest>
 constexpr bool later_runs_cover_the_steps()
 {
     const lane_spans& runs = later_runs<longest>;
-    for (int i = 1; i < runs.count; ++i)
-        if (runs.span[i].first != runs.span[i - 1].end || runs.span[i].end > 2 * runs.span[i].first)
-            return false;
-    return runs.span[0].first == 1 && runs.span[0].end == 2
-           && runs.span[runs.count - 1].end == last_later_step + 1;
+    return runs.span[0].end == 2
+           && spans_cover(
+               runs, 0, 1, last_later_step + 1,
+               [](std::int32_t k) { return lane_stride * static_cast<std::uint32_t>(k) + 1; },
+               [](std::int32_t k) {
+                   return lane_stride * static_cast<std::uint32_t>(k) + lane_stride - 1;
+               });
 }
 
 // Walks a group of vectors `steps` later steps on, fully unrolled so that their state
