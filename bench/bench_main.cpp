@@ -57,23 +57,10 @@ void walk_top(benchmark::State& state, next_prime_step step)
 // next_prime takes.
 std::vector<std::pair<const char*, next_prime_step>> runnable_kernels()
 {
-    const std::pair<const char*, next_prime_step> all[] = {
-        {"scalar", next_prime_scalar},
-        {"portable", next_prime_portable},
-        {"scalar_lanes", next_prime_scalar_lanes},
-#if PRIMI_X86_KERNELS
-        {"sse41", next_prime_sse41},
-        {"avx2", next_prime_avx2},
-        {"avx512", next_prime_avx512},
-#endif
-#if PRIMI_NEON_KERNEL
-        {"neon", next_prime_neon},
-#endif
-    };
     std::vector<std::pair<const char*, next_prime_step>> runnable;
-    for (const auto& kernel : all) {
-        runnable.push_back(kernel);
-        if (kernel.second == widest_next_prime_kernel())
+    for (const named_kernel& kernel : every_kernel) {
+        runnable.emplace_back(kernel.name, kernel.step);
+        if (kernel.step == widest_next_prime_kernel())
             break;
     }
     return runnable;

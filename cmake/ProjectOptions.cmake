@@ -32,13 +32,17 @@ set(PRIMI_MAINTAINER "primi developers <maintainers@primi.invalid>" CACHE STRING
 if(NOT PRIMI_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
     message(FATAL_ERROR "PRIMI_MAINTAINER must read \"Name <user@host>\", not \"${PRIMI_MAINTAINER}\"")
 endif()
-if(DEFINED ENV{XDG_CACHE_HOME})
-    set(primi_cache_home "$ENV{XDG_CACHE_HOME}")
+# The same cache as tests/harness/install-deps makes: the environment variable of this
+# name, else $XDG_CACHE_HOME/primi-wine32, else ~/.cache/primi-wine32.
+if(DEFINED ENV{PRIMI_WINE32_CACHE})
+    set(primi_wine32_cache "$ENV{PRIMI_WINE32_CACHE}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(primi_wine32_cache "$ENV{XDG_CACHE_HOME}/primi-wine32")
 else()
-    set(primi_cache_home "$ENV{HOME}/.cache")
+    set(primi_wine32_cache "$ENV{HOME}/.cache/primi-wine32")
 endif()
-set(PRIMI_WINE32_CACHE "${primi_cache_home}/primi-wine32" CACHE PATH
-    "Where tests/wine32-root keeps the root of Debian's 32-bit Wine and its prefix")
+set(PRIMI_WINE32_CACHE "${primi_wine32_cache}" CACHE PATH
+    "Where tests/harness/wine32-root keeps the root of Debian's 32-bit Wine and its prefix")
 
 # ---- What every target shares ------------------------------------------------------------
 
@@ -68,7 +72,7 @@ endif()
 
 # Hardening as Debian builds its packages: the flags of dpkg-buildflags, with every
 # hardening feature on unless DEB_BUILD_MAINT_OPTIONS says otherwise (so the programs
-# are linked with -z now), or the same set where dpkg-buildflags is missing. The build
+# are linked with -z now), or its hardening flags alone where dpkg-buildflags is missing. The build
 # type keeps the optimisation and debug levels. The sanitizers bring their own checks,
 # and other platforms their own conventions.
 if(PRIMI_HARDENING)

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kernels.hpp"
+#include "kernel_table.hpp"
 #include "sieve.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "common/next_prime.hpp"
 #include "common/next_prime/kernels.hpp"
-#include "kernels.hpp"
+#include "kernel_table.hpp"
 #include "sieve.hpp"
 
 namespace {

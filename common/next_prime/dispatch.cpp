@@ -1,5 +1,3 @@
-#include "common/next_prime.hpp"
-
 #include "common/next_prime/kernels.hpp"
 
 #if defined(__arm__)
@@ -46,9 +44,4 @@ next_prime_step widest_next_prime_kernel()
 #else
     return next_prime_scalar;
 #endif
-}
-
-std::int32_t next_prime(std::int32_t prime)
-{
-    return widest_next_prime_kernel()(prime);
 }

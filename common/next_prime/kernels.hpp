@@ -56,6 +56,31 @@ std::int32_t next_prime_portable(std::int32_t prime);
 // RISC-V and IBM Z and 2 elsewhere: for CPUs without a vector unit.
 std::int32_t next_prime_scalar_lanes(std::int32_t prime);
 
+// The unit that a kernel needs beyond the build's baseline.
+enum class kernel_unit { none, sse41, avx2, avx512f, neon };
+
+struct named_kernel {
+    const char* name;
+    next_prime_step step;
+    kernel_unit unit;
+};
+
+// Every kernel of this build, narrowest first: the one list that the tests and the
+// benchmarks take them from.
+inline constexpr named_kernel every_kernel[] = {
+    {"scalar", next_prime_scalar, kernel_unit::none},
+    {"portable", next_prime_portable, kernel_unit::none},
+    {"scalar_lanes", next_prime_scalar_lanes, kernel_unit::none},
+#if PRIMI_X86_KERNELS
+    {"sse41", next_prime_sse41, kernel_unit::sse41},
+    {"avx2", next_prime_avx2, kernel_unit::avx2},
+    {"avx512", next_prime_avx512, kernel_unit::avx512f},
+#endif
+#if PRIMI_NEON_KERNEL
+    {"neon", next_prime_neon, kernel_unit::neon},
+#endif
+};
+
 // The widest kernel that this CPU can run.
 next_prime_step widest_next_prime_kernel();
 

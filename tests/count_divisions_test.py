@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the division instructions of the built next-prime kernels.
 
-Usage: count_divisions.py OBJDUMP LIBRARY
+Usage: count_divisions_test.py OBJDUMP LIBRARY
 
 The scalar kernel must divide once per trial divisor: the quotient for the loop bound
 and the remainder for the divisibility test come from one division, and a second one
@@ -11,9 +11,9 @@ which gives both. RISC-V has no instruction that gives both: the remainder is a 
 beside the div, the pair that its M extension recommends so that a core can fuse the
 two into one division, and only the quotients are counted there.
 
-The vector kernels and the portable one, where the library has them, must not divide at
-all, by instruction or by call: their divisibility test is a multiplication by the
-divisor's inverse.
+Every other kernel that the library has (next_prime_NAME), and every function of the
+lane step compiled for an op set, must not divide at all, by instruction or by call:
+their divisibility test is a multiplication by the divisor's inverse.
 """
 
 import re
@@ -55,7 +55,7 @@ def functions(listing):
     bodies = {}
     current = None
     for line in listing.splitlines():
-        header = re.match(r"^[0-9a-f]+ <([^>]+)>:$", line)
+        header = re.match(r"^[0-9a-f]+ <(.+)>:$", line)
         if header and not header.group(1).startswith("."):
             current = bodies.setdefault(header.group(1), [])
         elif current is not None and line.strip():
@@ -70,11 +70,13 @@ def main():
     arch = architecture(listing)
     division = re.compile(r"^\s*[0-9a-f]+:\s+(" + DIVISIONS[arch] + r")(\s|\.|$)")
     bodies = functions(listing)
+    # Every kernel the library has, whatever its name, and the lane step's functions
+    # that the compiler kept apart from them, instances over an op set.
     expected = {"next_prime_scalar(int)": 1}
-    for name in ("next_prime_sse41(int)", "next_prime_avx2(int)", "next_prime_avx512(int)",
-                 "next_prime_neon(int)", "next_prime_portable(int)",
-                 "next_prime_scalar_lanes(int)"):
-        if name in bodies:
+    for name in bodies:
+        if re.fullmatch(r"next_prime_\w+\(int\)", name) and name not in expected:
+            expected[name] = 0
+        elif re.search(r"<\(anonymous namespace\)::\w+_ops>", name):
             expected[name] = 0
     print("architecture:", arch)
     failed = False

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The lint checks: the layout of the C++ sources, and static analysis of the programs.
 
-Usage: lint.py format SOURCE_DIR --tool=CLANG_FORMAT
-       lint.py tidy SOURCE_DIR --tool=CLANG_TIDY --build=BUILD_DIR
+Usage: lint_test.py format SOURCE_DIR --tool=CLANG_FORMAT
+       lint_test.py tidy SOURCE_DIR --tool=CLANG_TIDY --build=BUILD_DIR
 
 format runs clang-format --dry-run --Werror, by the root's .clang-format, on every C++
 file that git tracks (or, outside a git checkout, every one under the source folders).

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that a Windows program imports no DLL but the allowed ones.
 
-Usage: pe_imports.py OBJDUMP PROGRAM DLL [DLL ...]
+Usage: pe_imports_test.py OBJDUMP PROGRAM DLL [DLL ...]
 
 Names are compared without regard to case, as Windows does.
 """

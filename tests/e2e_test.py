@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end tests: runs a built program behind pipes and checks the exact bytes.
 
-Usage: e2e.py --suite {dialogue,live,faults,broken} [--launcher COMMAND] [--crlf]
+Usage: e2e_test.py --suite {dialogue,live,faults,broken} [--launcher COMMAND] [--crlf]
               [--memory-limit MIB] {elencora,fattorizza} PROGRAM
 
 --launcher runs the program through another command (Wine for the Windows programs,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that a translated manual page matches the English one it translates.
 
-Usage: man_pages.py ENGLISH TRANSLATION
+Usage: man_pages_test.py ENGLISH TRANSLATION
 
 Both must have the same heading fields but the section name (date, source), the same
 number of sections and subsections in the same order, and the same examples, byte for

@@ -75,24 +75,31 @@ inline std::string kernel_name(const testing::TestParamInfo<Kernel>& row)
     return row.param.name;
 }
 
+// Whether this CPU runs a kernel that needs unit.
+inline bool runs_here(kernel_unit unit, const Cpu& cpu)
+{
+    switch (unit) {
+    case kernel_unit::none:
+        return true;
+    case kernel_unit::sse41:
+        return cpu.sse41;
+    case kernel_unit::avx2:
+        return cpu.avx2;
+    case kernel_unit::avx512f:
+        return cpu.avx512;
+    case kernel_unit::neon:
+        return cpu.neon;
+    }
+    return false;
+}
+
 // The dispatched step and every kernel, each marked with whether this CPU runs it.
 inline std::vector<Kernel> kernels()
 {
-    [[maybe_unused]] const Cpu cpu = this_cpu();
-    std::vector<Kernel> all = {
-        {"next_prime", next_prime, true},
-        {"scalar", next_prime_scalar, true},
-        {"portable", next_prime_portable, true},
-        {"scalar_lanes", next_prime_scalar_lanes, true},
-    };
-#if PRIMI_X86_KERNELS
-    all.push_back({"sse41", next_prime_sse41, cpu.sse41});
-    all.push_back({"avx2", next_prime_avx2, cpu.avx2});
-    all.push_back({"avx512", next_prime_avx512, cpu.avx512});
-#endif
-#if PRIMI_NEON_KERNEL
-    all.push_back({"neon", next_prime_neon, cpu.neon});
-#endif
+    const Cpu cpu = this_cpu();
+    std::vector<Kernel> all = {{"next_prime", next_prime, true}};
+    for (const named_kernel& kernel : every_kernel)
+        all.push_back({kernel.name, kernel.step, runs_here(kernel.unit, cpu)});
     return all;
 }
 

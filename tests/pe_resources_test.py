@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the version information and the manifest inside a Windows program.
 
-Usage: pe_resources.py PROGRAM.exe NAME VERSION
+Usage: pe_resources_test.py PROGRAM.exe NAME VERSION
 
 Walks the PE resource directory itself, so that what Explorer's Details tab and the
 Windows loader read is what is checked: the VERSIONINFO strings and fixed version,
