@@ -291,6 +291,26 @@ typename Ops::vector table_vector(const std::uint32_t* table, int v)
     return Ops::load(table + static_cast<std::ptrdiff_t>(v) * Ops::lanes);
 }
 
+// A lane's quotient at later step k, A - B k + C k^2 - D k^3, by its coefficients.
+template <typename Ops>
+struct lane_cubic {
+    typename Ops::vector a;
+    typename Ops::vector b;
+    typename Ops::vector c;
+    typename Ops::vector d;
+};
+
+// The cubic of vector v of the first step, from its quotients A = c x: B = A w, C = B w
+// and D = C w, with w = 768 x from the table.
+template <typename Ops>
+lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
+{
+    const typename Ops::vector w = table_vector<Ops>(first_step.stride_inverse, v);
+    const typename Ops::vector b = Ops::mul(a, w);
+    const typename Ops::vector c = Ops::mul(b, w);
+    return {a, b, c, Ops::mul(c, w)};
+}
+
 // Whether an odd candidate c, 5 <= c < 2^31, has a divisor among the odd d >= 3 with
 // d (d - 1) <= c.
 template <typename Ops>
@@ -370,13 +390,9 @@ bool has_trial_divisor(std::uint32_t c)
     constexpr std::uint32_t step_one_top = 2 * lane_stride - 1;
     if (c < step_one_top * (step_one_top - 1)) {
         for (int v = 0; v < vectors; ++v) {
-            // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign): the chunks cover it.
-            const vector a = quotient[v];
-            const vector w = table_vector<Ops>(first_step.stride_inverse, v);
-            const vector bb = Ops::mul(a, w);
-            const vector cc = Ops::mul(bb, w);
-            const vector dd = Ops::mul(cc, w);
-            quotient[v] = Ops::sub(Ops::add(a, cc), Ops::add(bb, dd));
+            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the chunks cover it.
+            const lane_cubic<Ops> q = cubic_of<Ops>(quotient[v], v);
+            quotient[v] = Ops::sub(Ops::add(q.a, q.c), Ops::add(q.b, q.d));
         }
         return last_step_divides(lane_stride, Ops::splat(runs.span[0].limit));
     }
@@ -389,18 +405,14 @@ bool has_trial_divisor(std::uint32_t c)
     vector delta3[vectors];
     vector step_one_smallest = Ops::splat(0xFFFFFFFFu);
     for (int v = 0; v < vectors; ++v) {
-        // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.Assign): the chunks cover it.
-        const vector a = quotient[v];
-        const vector w = table_vector<Ops>(first_step.stride_inverse, v);
-        const vector bb = Ops::mul(a, w);
-        const vector cc = Ops::mul(bb, w);
-        const vector dd = Ops::mul(cc, w);
-        const vector two_c = Ops::add(cc, cc);
-        const vector two_d = Ops::add(dd, dd);
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the chunks cover it.
+        const lane_cubic<Ops> q = cubic_of<Ops>(quotient[v], v);
+        const vector two_c = Ops::add(q.c, q.c);
+        const vector two_d = Ops::add(q.d, q.d);
         const vector six_d = Ops::add(Ops::add(two_d, two_d), two_d);
         // q(1), q(2) - q(1) = 3 C - B - 7 D, 2 C - 12 D at k = 1 and -6 D.
-        const vector q1 = Ops::sub(Ops::add(a, cc), Ops::add(bb, dd));
-        const vector d1 = Ops::sub(Ops::add(two_c, cc), Ops::add(bb, Ops::add(six_d, dd)));
+        const vector q1 = Ops::sub(Ops::add(q.a, q.c), Ops::add(q.b, q.d));
+        const vector d1 = Ops::sub(Ops::add(two_c, q.c), Ops::add(q.b, Ops::add(six_d, q.d)));
         const vector d2 = Ops::sub(two_c, Ops::add(six_d, six_d));
         const vector d3 = Ops::sub(Ops::splat(0), six_d);
         step_one_smallest = Ops::low(step_one_smallest, q1);
