@@ -34,10 +34,11 @@ std::int32_t next_prime_scalar(std::int32_t prime);
 // 16 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
 // AVX-512 F.
 std::int32_t next_prime_avx512(std::int32_t prime);
-// 8 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs AVX2.
+// 8 lanes a vector, in groups of 4 vectors in 64-bit code built by GCC and 2 otherwise;
+// needs AVX2.
 std::int32_t next_prime_avx2(std::int32_t prime);
-// 4 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
-// SSE4.1.
+// 4 lanes a vector, in groups of 4 vectors in 64-bit code built by GCC and 2 otherwise;
+// needs SSE4.1.
 std::int32_t next_prime_sse41(std::int32_t prime);
 #endif
 

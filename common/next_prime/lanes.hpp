@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/next_prime/kernels.hpp"
+#include "common/next_prime/target_region.hpp"
 
 // The next-prime step in lanes, written once over an op set: a struct of a unit's types,
 // sizes and a handful of operations on 32-bit lanes, each one or two of that unit's
@@ -249,14 +250,18 @@ constexpr bool later_runs_cover_the_steps()
                });
 }
 
+// A vector of each of the step's lanes, in the order of the first step's tables.
+template <typename Ops>
+using step_vectors = typename Ops::vector[step_lanes / Ops::lanes];
+
 // Walks a group of vectors `steps` later steps on, fully unrolled so that their state
 // stays in registers: each lane's smallest quotient into smallest, and each quotient and
 // difference one step up per step.
 template <typename Ops, int steps>
-inline void walk_unrolled(typename Ops::vector (&q)[Ops::group],
-                          typename Ops::vector (&d1)[Ops::group],
-                          typename Ops::vector (&d2)[Ops::group], const typename Ops::vector* d3,
-                          typename Ops::vector& smallest)
+PRIMI_INLINE void walk_unrolled(typename Ops::vector (&q)[Ops::group],
+                                typename Ops::vector (&d1)[Ops::group],
+                                typename Ops::vector (&d2)[Ops::group],
+                                const typename Ops::vector* d3, typename Ops::vector& smallest)
 {
 #pragma GCC unroll 64
     for (int k = 0; k < steps; ++k) {
@@ -273,10 +278,10 @@ inline void walk_unrolled(typename Ops::vector (&q)[Ops::group],
 // Walks a group `steps` later steps on, 1 <= steps <= 2 longest - 1, as unrolled walks of
 // the powers of two that make it up.
 template <typename Ops, int longest>
-inline void walk_steps(std::int32_t steps, typename Ops::vector (&q)[Ops::group],
-                       typename Ops::vector (&d1)[Ops::group],
-                       typename Ops::vector (&d2)[Ops::group], const typename Ops::vector* d3,
-                       typename Ops::vector& smallest)
+PRIMI_INLINE void walk_steps(std::int32_t steps, typename Ops::vector (&q)[Ops::group],
+                             typename Ops::vector (&d1)[Ops::group],
+                             typename Ops::vector (&d2)[Ops::group], const typename Ops::vector* d3,
+                             typename Ops::vector& smallest)
 {
     if ((steps & longest) != 0)
         walk_unrolled<Ops, longest>(q, d1, d2, d3, smallest);
@@ -286,7 +291,7 @@ inline void walk_steps(std::int32_t steps, typename Ops::vector (&q)[Ops::group]
 
 // Vector v of one of the first step's tables.
 template <typename Ops>
-typename Ops::vector table_vector(const std::uint32_t* table, int v)
+PRIMI_INLINE typename Ops::vector table_vector(const std::uint32_t* table, int v)
 {
     return Ops::load(table + static_cast<std::ptrdiff_t>(v) * Ops::lanes);
 }
@@ -303,7 +308,7 @@ struct lane_cubic {
 // The cubic of vector v of the first step, from its quotients A = c x: B = A w, C = B w
 // and D = C w, with w = 768 x from the table.
 template <typename Ops>
-lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
+PRIMI_INLINE lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
 {
     const typename Ops::vector w = table_vector<Ops>(first_step.stride_inverse, v);
     const typename Ops::vector b = Ops::mul(a, w);
@@ -311,100 +316,125 @@ lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
     return {a, b, c, Ops::mul(c, w)};
 }
 
-// Whether an odd candidate c, 5 <= c < 2^31, has a divisor among the odd d >= 3 with
-// d (d - 1) <= c.
+// ---- 3 apart ---------------------------------------------------------------------------
+
+// Whether 3 divides c: c times the inverse of 3 is at most (2^32 - 1) / 3.
+PRIMI_INLINE bool three_divides(std::uint32_t c)
+{
+    return c * 0xAAAAAAABu <= 0x55555555u;
+}
+
+// ---- The first step ----------------------------------------------------------------------
+
+// What the first step finds: a divisor, that there is none up to m, or that the later
+// steps must go on.
+enum class first_step_verdict { divides, none_divides, goes_on };
+
+// Whether a lane of the first step's vectors first to end - 1 divides c, counting only the
+// lanes with d (d - 1) <= c: the last look at the candidate.
 template <typename Ops>
-bool has_trial_divisor(std::uint32_t c)
+PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, int end)
+{
+    const typename Ops::vector lanes_c = Ops::splat(c);
+    typename Ops::mask divides = Ops::none();
+    for (int v = first; v < end; ++v) {
+        const typename Ops::vector q = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
+        const typename Ops::mask past =
+            Ops::at_most(lanes_c, table_vector<Ops>(first_step.past, v));
+        const typename Ops::mask within = Ops::at_most(q, table_vector<Ops>(first_step.limit, v));
+        divides = Ops::either(divides, Ops::but_not(within, past));
+    }
+    return Ops::any(divides);
+}
+
+// The first step: vector 0 with its lanes' own limits, then chunk by chunk, each ended by
+// one comparison of its smallest quotient with its limit. A candidate below 767 * 766
+// ends in it; for the others every quotient c x is left in quotient.
+template <typename Ops>
+PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c, step_vectors<Ops>& quotient)
 {
     using vector = typename Ops::vector;
-    using mask = typename Ops::mask;
-    constexpr int lanes = Ops::lanes;
-    constexpr int vectors = step_lanes / lanes;
-    constexpr int group = Ops::group;
-    static_assert(vectors % group == 0, "whole groups");
-    static_assert(Ops::run >= 1 && (Ops::run & (Ops::run - 1)) == 0,
-                  "runs walked as powers of two");
-    static_assert(later_runs_cover_the_steps<Ops::run>(), "runs that share a limit");
-    static_assert(first_chunks_cover_the_step<lanes>(), "chunks that share a limit");
-    constexpr const lane_spans& chunks = first_chunks<lanes>;
-    constexpr const lane_spans& runs = later_runs<Ops::run>;
-
-    if (c * 0xAAAAAAABu <= 0x55555555u)
-        return true;
-
-    const vector lanes_c = Ops::splat(c);
-    vector quotient[vectors];
-
-    // The lanes of the first step from vector first to end - 1, of which only those
-    // with d (d - 1) <= c count: the last look at the candidate.
-    auto divides_within_bound = [&](int first, int end) {
-        mask divides = Ops::none();
-        for (int v = first; v < end; ++v) {
-            const vector q = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
-            const mask past = Ops::at_most(lanes_c, table_vector<Ops>(first_step.past, v));
-            const mask within = Ops::at_most(q, table_vector<Ops>(first_step.limit, v));
-            divides = Ops::either(divides, Ops::but_not(within, past));
-        }
-        return Ops::any(divides);
+    constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
+    auto verdict = [](bool divides) {
+        return divides ? first_step_verdict::divides : first_step_verdict::none_divides;
     };
 
-    // The first step: vector 0 with its lanes' own limits, then chunk by chunk. A
-    // candidate below 767 * 766 ends in it.
     if (chunks.span[0].whole_from > c)
-        return divides_within_bound(0, 1);
+        return verdict(first_lanes_divide_within_bound<Ops>(c, 0, 1));
+    const vector lanes_c = Ops::splat(c);
     quotient[0] = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
     if (Ops::any(Ops::at_most(quotient[0], table_vector<Ops>(first_step.limit, 0))))
-        return true;
+        return first_step_verdict::divides;
 #pragma GCC unroll 16
     for (int i = 1; i < chunks.count; ++i) {
         const lane_span chunk = chunks.span[i];
         if (chunk.whole_from > c)
-            return divides_within_bound(chunk.first, chunk.end);
+            return verdict(first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end));
         vector smallest = Ops::splat(0xFFFFFFFFu);
         for (int v = chunk.first; v < chunk.end; ++v) {
             quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
             smallest = Ops::low(smallest, quotient[v]);
         }
         if (Ops::any(Ops::at_most(smallest, Ops::splat(chunk.limit))))
-            return true;
+            return first_step_verdict::divides;
     }
+    return first_step_verdict::goes_on;
+}
 
-    // The last later step that a candidate reaches, from the base 768 k of its divisors:
-    // a lane counts only while its divisor d has d (d - 1) <= c.
-    auto last_step_divides = [&](std::uint32_t base, vector limit) {
-        if ((base + 1) * base > c)
-            return false;
-        const vector lanes_base = Ops::splat(base);
-        mask divides = Ops::none();
-        for (int v = 0; v < vectors; ++v) {
-            const vector d = Ops::add(lanes_base, table_vector<Ops>(first_step.divisor, v));
-            const vector past = Ops::sub(Ops::mul(d, Ops::sub(d, Ops::splat(1))), Ops::splat(1));
-            divides = Ops::either(divides, Ops::but_not(Ops::at_most(quotient[v], limit),
-                                                        Ops::at_most(lanes_c, past)));
-        }
-        return Ops::any(divides);
-    };
+// ---- The last step -------------------------------------------------------------------------
 
-    // Each lane's quotient at step k is A - B k + C k^2 - D k^3. A candidate that ends
-    // within step 1 needs only q(1) = A - B + C - D.
-    constexpr std::uint32_t step_one_top = 2 * lane_stride - 1;
-    if (c < step_one_top * (step_one_top - 1)) {
-        for (int v = 0; v < vectors; ++v) {
-            // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the chunks cover it.
-            const lane_cubic<Ops> q = cubic_of<Ops>(quotient[v], v);
-            quotient[v] = Ops::sub(Ops::add(q.a, q.c), Ops::add(q.b, q.d));
-        }
-        return last_step_divides(lane_stride, Ops::splat(runs.span[0].limit));
+// Whether a lane of the later step whose divisors are 768 k + d divides c, from the lanes'
+// quotients at that step and the limit of its run: a lane counts only while its divisor
+// has d (d - 1) <= c.
+template <typename Ops>
+PRIMI_INLINE bool last_step_divides(std::uint32_t c, std::uint32_t base, typename Ops::vector limit,
+                                    const step_vectors<Ops>& quotient)
+{
+    using vector = typename Ops::vector;
+    if ((base + 1) * base > c)
+        return false;
+    const vector lanes_c = Ops::splat(c);
+    const vector lanes_base = Ops::splat(base);
+    typename Ops::mask divides = Ops::none();
+    for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
+        const vector d = Ops::add(lanes_base, table_vector<Ops>(first_step.divisor, v));
+        const vector past = Ops::sub(Ops::mul(d, Ops::sub(d, Ops::splat(1))), Ops::splat(1));
+        divides = Ops::either(
+            divides, Ops::but_not(Ops::at_most(quotient[v], limit), Ops::at_most(lanes_c, past)));
     }
+    return Ops::any(divides);
+}
 
-    // The others walk it by its differences. Step 1 is checked as its quotients q(1) are
-    // made; the state kept is then q(2), q(3) - q(2), the second difference at k = 2,
-    // and the third, which is constant.
-    vector delta1[vectors];
-    vector delta2[vectors];
-    vector delta3[vectors];
-    vector step_one_smallest = Ops::splat(0xFFFFFFFFu);
-    for (int v = 0; v < vectors; ++v) {
+// ---- Step 1 and the setup of the differences -----------------------------------------------
+
+// The top divisor of step 1, 768 + 767.
+constexpr std::uint32_t step_one_top = 2 * lane_stride - 1;
+
+// Whether step 1 divides a candidate that ends within it, c < 1535 * 1534: its quotients
+// are q(1) = A - B + C - D, with no differences to walk.
+template <typename Ops>
+PRIMI_INLINE bool step_one_divides(std::uint32_t c, step_vectors<Ops>& quotient)
+{
+    for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
+        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the chunks cover it.
+        const lane_cubic<Ops> q = cubic_of<Ops>(quotient[v], v);
+        quotient[v] = Ops::sub(Ops::add(q.a, q.c), Ops::add(q.b, q.d));
+    }
+    return last_step_divides<Ops>(c, lane_stride, Ops::splat(later_runs<Ops::run>.span[0].limit),
+                                  quotient);
+}
+
+// For the candidates that go on past step 1: checks step 1 whole as its quotients q(1) are
+// made, and leaves in quotient, delta1, delta2 and delta3 the state of the walk: q(2),
+// q(3) - q(2), the second difference at k = 2, and the third, which is constant. Whether
+// step 1 divides.
+template <typename Ops>
+PRIMI_INLINE bool set_up_differences(step_vectors<Ops>& quotient, step_vectors<Ops>& delta1,
+                                     step_vectors<Ops>& delta2, step_vectors<Ops>& delta3)
+{
+    using vector = typename Ops::vector;
+    vector smallest = Ops::splat(0xFFFFFFFFu);
+    for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
         // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the chunks cover it.
         const lane_cubic<Ops> q = cubic_of<Ops>(quotient[v], v);
         const vector two_c = Ops::add(q.c, q.c);
@@ -415,17 +445,30 @@ bool has_trial_divisor(std::uint32_t c)
         const vector d1 = Ops::sub(Ops::add(two_c, q.c), Ops::add(q.b, Ops::add(six_d, q.d)));
         const vector d2 = Ops::sub(two_c, Ops::add(six_d, six_d));
         const vector d3 = Ops::sub(Ops::splat(0), six_d);
-        step_one_smallest = Ops::low(step_one_smallest, q1);
+        smallest = Ops::low(smallest, q1);
         quotient[v] = Ops::add(q1, d1);
         delta1[v] = Ops::add(d1, d2);
         delta2[v] = Ops::add(d2, d3);
         delta3[v] = d3;
     }
-    if (Ops::any(Ops::at_most(step_one_smallest, Ops::splat(runs.span[0].limit))))
-        return true;
+    return Ops::any(Ops::at_most(smallest, Ops::splat(later_runs<Ops::run>.span[0].limit)));
+}
 
-    // The later steps, run by run: the whole steps of a run need only each lane's
-    // smallest quotient, compared once with the run's limit.
+// ---- The later runs ----------------------------------------------------------------------
+
+// The later steps from 2 on, run by run: the whole steps of a run need only each lane's
+// smallest quotient, compared once with the run's limit, and the first step that is not
+// whole is the last. A function of its own, so that the compilers allocate the group's
+// registers for this loop alone.
+template <typename Ops>
+[[gnu::noinline]] bool later_runs_divide(std::uint32_t c, step_vectors<Ops>& quotient,
+                                         step_vectors<Ops>& delta1, step_vectors<Ops>& delta2,
+                                         const step_vectors<Ops>& delta3)
+{
+    using vector = typename Ops::vector;
+    constexpr int group = Ops::group;
+    constexpr const lane_spans& runs = later_runs<Ops::run>;
+
     for (int r = 1; r < runs.count; ++r) {
         const lane_span run = runs.span[r];
         std::int32_t whole_end = run.end;
@@ -438,10 +481,11 @@ bool has_trial_divisor(std::uint32_t c)
         const vector limit = Ops::splat(run.limit);
 
         if (whole_end > run.first) {
-            for (int first = 0; first < vectors; first += group) {
+            for (int first = 0; first < step_lanes / Ops::lanes; first += group) {
                 vector q[group];
                 vector d1[group];
                 vector d2[group];
+#pragma GCC unroll 16
                 for (int b = 0; b < group; ++b) {
                     q[b] = quotient[first + b];
                     d1[b] = delta1[first + b];
@@ -452,6 +496,7 @@ bool has_trial_divisor(std::uint32_t c)
                                           smallest);
                 if (Ops::any(Ops::at_most(smallest, limit)))
                     return true;
+#pragma GCC unroll 16
                 for (int b = 0; b < group; ++b) {
                     quotient[first + b] = q[b];
                     delta1[first + b] = d1[b];
@@ -461,9 +506,38 @@ bool has_trial_divisor(std::uint32_t c)
         }
 
         if (whole_end < run.end)
-            return last_step_divides(lane_stride * static_cast<std::uint32_t>(whole_end), limit);
+            return last_step_divides<Ops>(c, lane_stride * static_cast<std::uint32_t>(whole_end),
+                                          limit, quotient);
     }
     return false;
+}
+
+// ---- The whole step --------------------------------------------------------------------------
+
+// Whether an odd candidate c, 5 <= c < 2^31, has a divisor among the odd d >= 3 with
+// d (d - 1) <= c.
+template <typename Ops>
+bool has_trial_divisor(std::uint32_t c)
+{
+    static_assert((step_lanes / Ops::lanes) % Ops::group == 0, "whole groups");
+    static_assert(Ops::run >= 1 && (Ops::run & (Ops::run - 1)) == 0,
+                  "runs walked as powers of two");
+    static_assert(later_runs_cover_the_steps<Ops::run>(), "runs that share a limit");
+    static_assert(first_chunks_cover_the_step<Ops::lanes>(), "chunks that share a limit");
+
+    if (three_divides(c))
+        return true;
+    step_vectors<Ops> quotient;
+    const first_step_verdict first = take_first_step<Ops>(c, quotient);
+    if (first != first_step_verdict::goes_on)
+        return first == first_step_verdict::divides;
+    if (c < step_one_top * (step_one_top - 1))
+        return step_one_divides<Ops>(c, quotient);
+    step_vectors<Ops> delta1;
+    step_vectors<Ops> delta2;
+    step_vectors<Ops> delta3;
+    return set_up_differences<Ops>(quotient, delta1, delta2, delta3)
+           || later_runs_divide<Ops>(c, quotient, delta1, delta2, delta3);
 }
 
 template <typename Ops>

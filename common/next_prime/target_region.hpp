@@ -12,3 +12,7 @@
 #define PRIMI_TARGET_REGION(features) _Pragma("GCC push_options") PRIMI_PRAGMA(GCC target(features))
 #define PRIMI_END_TARGET_REGION _Pragma("GCC pop_options")
 #endif
+
+// Inlined at every optimisation level, so that a group's state stays in registers as the
+// step is written, whatever the build's flags.
+#define PRIMI_INLINE inline __attribute__((always_inline))

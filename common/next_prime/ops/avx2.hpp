@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/next_prime/target_region.hpp"
+
 // The lane step's operations in AVX2: 8 lanes of 32 bits in a 256-bit register. Include
 // it after <immintrin.h>, or after SIMDe's x86 headers with their native aliases.
 
@@ -14,8 +16,10 @@ struct avx2_ops {
     using mask = __m256i;
     static constexpr int lanes = 8;
     // 64-bit code has 16 vector registers, 12 of which hold four vectors' quotients and
-    // differences. 32-bit code has 8.
-#if defined(__i386__)
+    // differences while GCC reads their third differences from memory. Clang keeps those
+    // in registers too, 16 with the smallest quotient's 17th, and spills: groups of 2
+    // there. 32-bit code has 8.
+#if defined(__i386__) || defined(__clang__)
     static constexpr int group = 2;
 #else
     static constexpr int group = 4;
@@ -23,49 +27,49 @@ struct avx2_ops {
     // Runs of 8 took less time than runs of 16 or 32 (docs/performance.md).
     static constexpr int run = 8;
 
-    static vector splat(std::uint32_t value)
+    static PRIMI_INLINE vector splat(std::uint32_t value)
     {
         return _mm256_set1_epi32(static_cast<int>(value));
     }
-    static vector load(const std::uint32_t* from)
+    static PRIMI_INLINE vector load(const std::uint32_t* from)
     {
         return _mm256_load_si256(reinterpret_cast<const __m256i*>(from));
     }
-    static vector add(vector a, vector b)
+    static PRIMI_INLINE vector add(vector a, vector b)
     {
         return _mm256_add_epi32(a, b);
     }
-    static vector sub(vector a, vector b)
+    static PRIMI_INLINE vector sub(vector a, vector b)
     {
         return _mm256_sub_epi32(a, b);
     }
-    static vector low(vector a, vector b)
+    static PRIMI_INLINE vector low(vector a, vector b)
     {
         return _mm256_min_epu32(a, b);
     }
-    static vector mul(vector a, vector b)
+    static PRIMI_INLINE vector mul(vector a, vector b)
     {
         return _mm256_mullo_epi32(a, b);
     }
-    static mask at_most(vector a, vector b)
+    static PRIMI_INLINE mask at_most(vector a, vector b)
     {
         return _mm256_cmpeq_epi32(_mm256_max_epu32(a, b), b);
     }
-    static mask either(mask m, mask n)
+    static PRIMI_INLINE mask either(mask m, mask n)
     {
         return _mm256_or_si256(m, n);
     }
-    static mask but_not(mask m, mask n)
+    static PRIMI_INLINE mask but_not(mask m, mask n)
     {
         return _mm256_andnot_si256(n, m);
     }
-    static mask none()
+    static PRIMI_INLINE mask none()
     {
         return _mm256_setzero_si256();
     }
     // A byte mask rather than _mm256_testz_si256, which costs the same and which SIMDe 0.7.4
     // emulates wrongly (true when either half of the lanes is zero).
-    static bool any(mask m)
+    static PRIMI_INLINE bool any(mask m)
     {
         return _mm256_movemask_epi8(m) != 0;
     }

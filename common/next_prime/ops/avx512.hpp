@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/next_prime/target_region.hpp"
+
 // The lane step's operations in AVX-512 F: 16 lanes of 32 bits in a 512-bit register,
 // and sets of lanes in mask registers. Include it after <immintrin.h>, or after SIMDe's
 // x86 headers with their native aliases.
@@ -25,47 +27,47 @@ struct avx512_ops {
     static constexpr int run = 16;
 #endif
 
-    static vector splat(std::uint32_t value)
+    static PRIMI_INLINE vector splat(std::uint32_t value)
     {
         return _mm512_set1_epi32(static_cast<int>(value));
     }
-    static vector load(const std::uint32_t* from)
+    static PRIMI_INLINE vector load(const std::uint32_t* from)
     {
         return _mm512_load_si512(from);
     }
-    static vector add(vector a, vector b)
+    static PRIMI_INLINE vector add(vector a, vector b)
     {
         return _mm512_add_epi32(a, b);
     }
-    static vector sub(vector a, vector b)
+    static PRIMI_INLINE vector sub(vector a, vector b)
     {
         return _mm512_sub_epi32(a, b);
     }
-    static vector low(vector a, vector b)
+    static PRIMI_INLINE vector low(vector a, vector b)
     {
         return _mm512_min_epu32(a, b);
     }
-    static vector mul(vector a, vector b)
+    static PRIMI_INLINE vector mul(vector a, vector b)
     {
         return _mm512_mullo_epi32(a, b);
     }
-    static mask at_most(vector a, vector b)
+    static PRIMI_INLINE mask at_most(vector a, vector b)
     {
         return _mm512_cmple_epu32_mask(a, b);
     }
-    static mask either(mask m, mask n)
+    static PRIMI_INLINE mask either(mask m, mask n)
     {
         return static_cast<mask>(m | n);
     }
-    static mask but_not(mask m, mask n)
+    static PRIMI_INLINE mask but_not(mask m, mask n)
     {
         return static_cast<mask>(m & ~n);
     }
-    static mask none()
+    static PRIMI_INLINE mask none()
     {
         return 0;
     }
-    static bool any(mask m)
+    static PRIMI_INLINE bool any(mask m)
     {
         return m != 0;
     }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/next_prime/target_region.hpp"
+
 // The lane step's operations in Advanced SIMD: 4 lanes of 32 bits in a 128-bit register.
 // Include it after <arm_neon.h>, or after SIMDe's NEON header with its native aliases.
 
@@ -23,54 +25,54 @@ struct neon_ops {
     // As for the x86 units, where runs of 8 took no more time than longer ones.
     static constexpr int run = 8;
 
-    static vector splat(std::uint32_t value)
+    static PRIMI_INLINE vector splat(std::uint32_t value)
     {
         return vdupq_n_u32(value);
     }
-    static vector load(const std::uint32_t* from)
+    static PRIMI_INLINE vector load(const std::uint32_t* from)
     {
         return vld1q_u32(from);
     }
-    static vector add(vector a, vector b)
+    static PRIMI_INLINE vector add(vector a, vector b)
     {
         return vaddq_u32(a, b);
     }
-    static vector sub(vector a, vector b)
+    static PRIMI_INLINE vector sub(vector a, vector b)
     {
         return vsubq_u32(a, b);
     }
-    static vector low(vector a, vector b)
+    static PRIMI_INLINE vector low(vector a, vector b)
     {
         return vminq_u32(a, b);
     }
-    static vector mul(vector a, vector b)
+    static PRIMI_INLINE vector mul(vector a, vector b)
     {
         return vmulq_u32(a, b);
     }
-    static mask at_most(vector a, vector b)
+    static PRIMI_INLINE mask at_most(vector a, vector b)
     {
         return vcleq_u32(a, b);
     }
-    static mask either(mask m, mask n)
+    static PRIMI_INLINE mask either(mask m, mask n)
     {
         return vorrq_u32(m, n);
     }
-    static mask but_not(mask m, mask n)
+    static PRIMI_INLINE mask but_not(mask m, mask n)
     {
         return vbicq_u32(m, n);
     }
-    static mask none()
+    static PRIMI_INLINE mask none()
     {
         return vdupq_n_u32(0);
     }
 #if defined(__aarch64__)
-    static bool any(mask m)
+    static PRIMI_INLINE bool any(mask m)
     {
         return vmaxvq_u32(m) != 0;
     }
 #else
     // 32-bit ARM has no maximum across a vector: two pairwise ones.
-    static bool any(mask m)
+    static PRIMI_INLINE bool any(mask m)
     {
         const uint32x2_t pairs = vpmax_u32(vget_low_u32(m), vget_high_u32(m));
         return vget_lane_u32(vpmax_u32(pairs, pairs), 0) != 0;

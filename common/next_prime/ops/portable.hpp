@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/next_prime/target_region.hpp"
+
 // The lane step's operations in GCC's and Clang's vector extensions: 4 lanes of 32 bits,
 // which the compiler maps onto the target's vector unit where it has one, and onto
 // 32-bit scalar operations where it has none. Either way nothing divides.
@@ -20,20 +22,23 @@ struct portable_ops {
     static constexpr int group = 4;
     static constexpr int run = 8;
 
-    static vector splat(std::uint32_t value) { return vector{value, value, value, value}; }
-    static vector load(const std::uint32_t* from)
+    static PRIMI_INLINE vector splat(std::uint32_t value)
+    {
+        return vector{value, value, value, value};
+    }
+    static PRIMI_INLINE vector load(const std::uint32_t* from)
     {
         return vector{from[0], from[1], from[2], from[3]};
     }
-    static vector add(vector a, vector b) { return a + b; }
-    static vector sub(vector a, vector b) { return a - b; }
-    static vector low(vector a, vector b) { return a < b ? a : b; }
-    static vector mul(vector a, vector b) { return a * b; }
-    static mask at_most(vector a, vector b) { return a <= b; }
-    static mask either(mask m, mask n) { return m | n; }
-    static mask but_not(mask m, mask n) { return m & ~n; }
-    static mask none() { return mask{}; }
-    static bool any(mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+    static PRIMI_INLINE vector add(vector a, vector b) { return a + b; }
+    static PRIMI_INLINE vector sub(vector a, vector b) { return a - b; }
+    static PRIMI_INLINE vector low(vector a, vector b) { return a < b ? a : b; }
+    static PRIMI_INLINE vector mul(vector a, vector b) { return a * b; }
+    static PRIMI_INLINE mask at_most(vector a, vector b) { return a <= b; }
+    static PRIMI_INLINE mask either(mask m, mask n) { return m | n; }
+    static PRIMI_INLINE mask but_not(mask m, mask n) { return m & ~n; }
+    static PRIMI_INLINE mask none() { return mask{}; }
+    static PRIMI_INLINE bool any(mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/next_prime/target_region.hpp"
+
 // The lane step's operations on one lane, a plain 32-bit integer: for CPUs without a
 // vector unit, where the compiler's vector extensions would pack and unpack their lanes
 // around every operation. A group of lanes lives in general registers, and nothing
@@ -25,47 +27,47 @@ struct scalar_lane_ops {
 #endif
     static constexpr int run = 8;
 
-    static vector splat(std::uint32_t value)
+    static PRIMI_INLINE vector splat(std::uint32_t value)
     {
         return value;
     }
-    static vector load(const std::uint32_t* from)
+    static PRIMI_INLINE vector load(const std::uint32_t* from)
     {
         return *from;
     }
-    static vector add(vector a, vector b)
+    static PRIMI_INLINE vector add(vector a, vector b)
     {
         return a + b;
     }
-    static vector sub(vector a, vector b)
+    static PRIMI_INLINE vector sub(vector a, vector b)
     {
         return a - b;
     }
-    static vector low(vector a, vector b)
+    static PRIMI_INLINE vector low(vector a, vector b)
     {
         return a < b ? a : b;
     }
-    static vector mul(vector a, vector b)
+    static PRIMI_INLINE vector mul(vector a, vector b)
     {
         return a * b;
     }
-    static mask at_most(vector a, vector b)
+    static PRIMI_INLINE mask at_most(vector a, vector b)
     {
         return a <= b;
     }
-    static mask either(mask m, mask n)
+    static PRIMI_INLINE mask either(mask m, mask n)
     {
         return m || n;
     }
-    static mask but_not(mask m, mask n)
+    static PRIMI_INLINE mask but_not(mask m, mask n)
     {
         return m && !n;
     }
-    static mask none()
+    static PRIMI_INLINE mask none()
     {
         return false;
     }
-    static bool any(mask m)
+    static PRIMI_INLINE bool any(mask m)
     {
         return m;
     }

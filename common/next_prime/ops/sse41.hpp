@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/next_prime/target_region.hpp"
+
 // The lane step's operations in SSE4.1: 4 lanes of 32 bits in a 128-bit register. Include
 // it after <immintrin.h>, or after SIMDe's x86 headers with their native aliases.
 
@@ -14,8 +16,10 @@ struct sse41_ops {
     using mask = __m128i;
     static constexpr int lanes = 4;
     // 64-bit code has 16 vector registers, 12 of which hold four vectors' quotients and
-    // differences. 32-bit code has 8.
-#if defined(__i386__)
+    // differences while GCC reads their third differences from memory. Clang keeps those
+    // in registers too, 16 with the smallest quotient's 17th, and spills: groups of 2
+    // there. 32-bit code has 8.
+#if defined(__i386__) || defined(__clang__)
     static constexpr int group = 2;
 #else
     static constexpr int group = 4;
@@ -23,49 +27,49 @@ struct sse41_ops {
     // Runs of 8 took less time than runs of 16 or 32 (docs/performance.md).
     static constexpr int run = 8;
 
-    static vector splat(std::uint32_t value)
+    static PRIMI_INLINE vector splat(std::uint32_t value)
     {
         return _mm_set1_epi32(static_cast<int>(value));
     }
-    static vector load(const std::uint32_t* from)
+    static PRIMI_INLINE vector load(const std::uint32_t* from)
     {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
     }
-    static vector add(vector a, vector b)
+    static PRIMI_INLINE vector add(vector a, vector b)
     {
         return _mm_add_epi32(a, b);
     }
-    static vector sub(vector a, vector b)
+    static PRIMI_INLINE vector sub(vector a, vector b)
     {
         return _mm_sub_epi32(a, b);
     }
-    static vector low(vector a, vector b)
+    static PRIMI_INLINE vector low(vector a, vector b)
     {
         return _mm_min_epu32(a, b);
     }
-    static vector mul(vector a, vector b)
+    static PRIMI_INLINE vector mul(vector a, vector b)
     {
         return _mm_mullo_epi32(a, b);
     }
-    static mask at_most(vector a, vector b)
+    static PRIMI_INLINE mask at_most(vector a, vector b)
     {
         return _mm_cmpeq_epi32(_mm_max_epu32(a, b), b);
     }
-    static mask either(mask m, mask n)
+    static PRIMI_INLINE mask either(mask m, mask n)
     {
         return _mm_or_si128(m, n);
     }
-    static mask but_not(mask m, mask n)
+    static PRIMI_INLINE mask but_not(mask m, mask n)
     {
         return _mm_andnot_si128(n, m);
     }
-    static mask none()
+    static PRIMI_INLINE mask none()
     {
         return _mm_setzero_si128();
     }
     // A byte mask rather than _mm_testz_si128, which costs the same and which SIMDe 0.7.4
     // emulates wrongly (true when either half of the lanes is zero).
-    static bool any(mask m)
+    static PRIMI_INLINE bool any(mask m)
     {
         return _mm_movemask_epi8(m) != 0;
     }

@@ -1,0 +1,42 @@
+// The benchmarks' two walks with one kernel, as a whole process, so that two builds or two
+// kernels can be timed against each other run by run: "walk", the primes up to 10^7, and
+// "top", the primes of the last million numbers below 2^31. Prints how many primes it
+// stepped to in each walk (664579 and 46603). TIMES walks in a row, 1 by default, make a
+// run long enough for a noisy machine's figures to settle.
+//
+// Usage: primi_walk_with KERNEL walk|top [TIMES]   (KERNEL: a name of every_kernel, or
+// next_prime)
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "common/next_prime.hpp"
+#include "common/next_prime/kernels.hpp"
+
+int main(int argc, char** argv)
+{
+    const bool known = argc == 3 || argc == 4;
+    next_prime_step step = nullptr;
+    if (known && std::strcmp(argv[1], "next_prime") == 0)
+        step = next_prime;
+    for (const named_kernel& kernel : every_kernel)
+        if (known && std::strcmp(kernel.name, argv[1]) == 0)
+            step = kernel.step;
+    const bool top = known && std::strcmp(argv[2], "top") == 0;
+    const long times = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 1;
+    if (step == nullptr || (!top && std::strcmp(argv[2], "walk") != 0) || times < 1) {
+        std::cerr << "usage: primi_walk_with KERNEL walk|top [TIMES]\n";
+        return 2;
+    }
+    const std::int32_t first = top ? 2147483647 - 1000000 : 2;
+    const std::int32_t last = top ? 2147483646 : 10000000;
+    for (long walk = 0; walk < times; ++walk) {
+        std::int32_t count = 0;
+        for (std::int32_t prime = first; prime <= last; prime = step(prime))
+            ++count;
+        std::cout << count << '\n';
+    }
+    return 0;
+}
