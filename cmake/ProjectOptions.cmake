@@ -14,14 +14,23 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 
 option(PRIMI_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer, no recovery" OFF)
 option(PRIMI_FUZZ "Build the libFuzzer targets (Clang only)" OFF)
-# Hardening as Debian builds its packages, by default where such packages are built.
+# Hardening as Debian builds its packages, by default where such packages are built and
+# the packager passed no hardening flags of their own (dpkg-buildflags' in CXXFLAGS, say),
+# so that none is given twice.
 set(primi_hardening_default OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PRIMI_SANITIZE
-   AND NOT PRIMI_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+   AND NOT PRIMI_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
+   AND NOT "${CMAKE_CXX_FLAGS} $ENV{CPPFLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES
+       "-fstack-protector|-D_FORTIFY_SOURCE|-fstack-clash-protection|-fcf-protection|-z,?relro|-z,?now")
     set(primi_hardening_default ON)
 endif()
 option(PRIMI_HARDENING "Build with the hardening flags of Debian packages" ${primi_hardening_default})
 option(PRIMI_BUILD_BENCH "Build the benchmarks (needs Google Benchmark)" OFF)
+# The tests that run a tool beyond what the programs and the tests themselves build with
+# (valgrind, qemu-user, clang-format, clang-tidy, groff, lintian): each reports itself
+# skipped where its tool is missing, and OFF leaves them all out, for a distribution's
+# test step.
+option(PRIMI_TOOL_TESTS "Register the tests that run valgrind, qemu-user, clang-format, clang-tidy, groff or lintian" ON)
 # Every prime of the range: minutes to hours of CPU, so registered only when asked for
 # (the fullrange preset), never in the everyday suite that a plain ctest runs.
 option(PRIMI_FULLRANGE_TESTS "Register the walks of the whole 32-bit range as tests" OFF)

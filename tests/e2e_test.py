@@ -152,10 +152,15 @@ def suite_dialogue(name, program):
             lines = body.count(line_end)
             check(result.stdout.startswith(console(prompt)) and lines == count,
                   f"limit {limit}: {lines} lines, expected {count}")
-            numbers = [int(line) for line in body.split()]
+            words = body.split()
+            if not all(word.isdigit() for word in words):
+                check(False, f"limit {limit}: a line that is not a number in {body[:200]!r}")
+                continue
+            numbers = [int(word) for word in words]
             check(all(a < b for a, b in zip(numbers, numbers[1:])),
                   f"limit {limit}: not strictly increasing")
-            check(numbers[-1] <= limit, f"limit {limit}: last line {numbers[-1]}")
+            check(bool(numbers) and numbers[-1] <= limit,
+                  f"limit {limit}: last line {numbers[-1] if numbers else 'missing'}")
 
 
 # ---- Live: both streams as pipes, output watched as it arrives ---------------------
