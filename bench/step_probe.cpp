@@ -34,6 +34,7 @@ template <int steps>
         vector q[group];
         vector d1[group];
         vector d2[group];
+#pragma GCC unroll 16
         for (int b = 0; b < group; ++b) {
             q[b] = at[b];
             d1[b] = at[group + b];
@@ -41,6 +42,7 @@ template <int steps>
         }
         vector smallest = at[3 * group];
         walk_unrolled<ops, steps>(q, d1, d2, third + g * group, smallest);
+#pragma GCC unroll 16
         for (int b = 0; b < group; ++b) {
             at[b] = q[b];
             at[group + b] = d1[b];

@@ -1,11 +1,12 @@
-// The benchmarks' two walks with one kernel, as a whole process, so that two builds or two
-// kernels can be timed against each other run by run: "walk", the primes up to 10^7, and
-// "top", the primes of the last million numbers below 2^31. Prints how many primes it
-// stepped to in each walk (664579 and 46603). TIMES walks in a row, 1 by default, make a
+// The benchmarks' walks with one kernel, as a whole process, so that two builds or two
+// kernels can be timed against each other run by run: "walk", the primes up to 10^7;
+// "top", the primes of the last million numbers below 2^31; "all", every prime up to
+// 2147483647, the trials of fattorizza 2147483647. Prints how many primes it stepped to
+// in each walk (664579, 46603 and 105097564). TIMES walks in a row, 1 by default, make a
 // run long enough for a noisy machine's figures to settle.
 //
-// Usage: primi_walk_with KERNEL walk|top [TIMES]   (KERNEL: a name of every_kernel, or
-// next_prime)
+// Usage: primi_walk_with KERNEL walk|top|all [TIMES]   (KERNEL: a name of every_kernel,
+// or next_prime)
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,13 +26,14 @@ int main(int argc, char** argv)
         if (known && std::strcmp(kernel.name, argv[1]) == 0)
             step = kernel.step;
     const bool top = known && std::strcmp(argv[2], "top") == 0;
+    const bool all = known && std::strcmp(argv[2], "all") == 0;
     const long times = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 1;
-    if (step == nullptr || (!top && std::strcmp(argv[2], "walk") != 0) || times < 1) {
-        std::cerr << "usage: primi_walk_with KERNEL walk|top [TIMES]\n";
+    if (step == nullptr || (!top && !all && std::strcmp(argv[2], "walk") != 0) || times < 1) {
+        std::cerr << "usage: primi_walk_with KERNEL walk|top|all [TIMES]\n";
         return 2;
     }
     const std::int32_t first = top ? 2147483647 - 1000000 : 2;
-    const std::int32_t last = top ? 2147483646 : 10000000;
+    const std::int32_t last = top || all ? 2147483646 : 10000000;
     for (long walk = 0; walk < times; ++walk) {
         std::int32_t count = 0;
         for (std::int32_t prime = first; prime <= last; prime = step(prime))
