@@ -337,6 +337,7 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, in
 {
     const typename Ops::vector lanes_c = Ops::splat(c);
     typename Ops::mask divides = Ops::none();
+#pragma GCC unroll 16
     for (int v = first; v < end; ++v) {
         const typename Ops::vector q = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
         const typename Ops::mask past =
@@ -371,6 +372,7 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c, step_vectors<Op
         if (chunk.whole_from > c)
             return verdict(first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end));
         vector smallest = Ops::splat(0xFFFFFFFFu);
+#pragma GCC unroll 16
         for (int v = chunk.first; v < chunk.end; ++v) {
             quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
             smallest = Ops::low(smallest, quotient[v]);
