@@ -183,6 +183,45 @@ TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
     expect_rejected(GetParam().step, rows);
 }
 
+// From 930 = 31 * 30 on, the candidates go in passes of one a lane, 1 to 16 lanes: every
+// gap between primes from 2 to 72, at its first place from 930 on and its last below
+// 2^31 (so that the next prime falls in every lane of a pass, and past a whole pass), and
+// composites whose least factor is 31, the passes' largest divisor, or 37, the first
+// after it, as the candidates after primes across the range.
+TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
+{
+    std::vector<Step> steps;
+    for (const auto& primes : {primes_between(900, 2000000),
+                               primes_between(2147483648u - 4000000, 2147483648u)}) {
+        for (std::int32_t gap = 2; gap <= 72; gap += 2) {
+            Step first{0, 0};
+            Step last{0, 0};
+            for (std::size_t i = 1; i < primes.size(); ++i) {
+                if (primes[i] - primes[i - 1] != gap)
+                    continue;
+                if (first.prime == 0 && primes[i - 1] >= 929)
+                    first = {primes[i - 1], primes[i]};
+                last = {primes[i - 1], primes[i]};
+            }
+            for (const Step& step : {first, last})
+                if (step.prime != 0)
+                    steps.push_back(step);
+        }
+    }
+    // Each window holds every even gap from 2 to 72.
+    ASSERT_EQ(steps.size(), 4 * 36u);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.prime);
+        EXPECT_EQ(GetParam().step(step.prime), step.next);
+    }
+
+    std::vector<Lone> rows;
+    for (const std::uint32_t factor : {31u, 37u})
+        for (const std::uint32_t from : {37u, 1009u, 30011u, 65000u})
+            rows.push_back(lone(factor, factor * first_prime_above(from)));
+    expect_rejected(GetParam().step, rows);
+}
+
 // The first step holds the 256 odd numbers below 768 that 3 does not divide, in chunks
 // of whole vectors of 1, 4, 8 or 16 lanes; step k holds the same numbers plus 768 k, up
 // to k = 60, walked in runs of up to 8 or 16 steps, in groups of 2 to 64 lanes; the last

@@ -79,7 +79,8 @@
 // - splat(v) and load(p), `lanes` values from p, aligned to the vector's size; add, sub
 //   and mul (modulo 2^32); low(a, b), the unsigned minimum; at_most(a, b) = a <= b
 //   unsigned;
-// - either(m, n), but_not(m, n) = m and not n, none() and any(m).
+// - either(m, n), but_not(m, n) = m and not n, none() and any(m); lane_bits(m), the
+//   lanes of m as the bits of an integer, lane i's as 2^i.
 //
 // Include this where the op set's target region is open (PRIMI_TARGET_REGION), and take
 // the op set from an unnamed namespace there: every function of the step is then
@@ -542,12 +543,72 @@ bool has_trial_divisor(std::uint32_t c)
            || later_runs_divide<Ops>(c, quotient, delta1, delta2, delta3);
 }
 
+// ---- Small candidates, one a lane ------------------------------------------------------
+//
+// Most odd candidates have a small factor, so before the whole step a pass takes as many
+// consecutive odd candidates as a vector has lanes, c + 2 i in lane i, and tries each
+// against the pass's divisors: 3 (inverse 0xAAAAAAAB, limit 0x55555555) and the first
+// step's lanes 5 to 31, by the same quotient test, one multiply and one comparison a
+// divisor for every lane at once. A divisor that divides a candidate from 31 * 30 = 930
+// up lies within its bound, d (d - 1) <= 930 <= c, and rejects it as the scalar loop
+// would; the others, about 3 in 10, go through the whole step in order, and the first
+// that it finds no divisor of is the answer. A pass's candidates reach past 2^31 - 1 only
+// beyond 2147483647, which is prime and so is taken first: no candidate above it is ever
+// stepped to, and the lanes' sums, below 2^31 + 32, stay unsigned.
+
+// The first candidate that passes take, with every pass divisor within its bound.
+constexpr std::uint32_t pass_from = 31 * 30;
+// The first step's lanes that the pass tries beside 3: 5, 7, 11, ..., 31.
+constexpr int pass_last_lane = 10;
+static_assert(lane_divisor(1) == 5 && lane_divisor(pass_last_lane) == 31,
+              "the pass tries the divisors 5 to 31");
+
+// 2 i in lane i: a pass's candidates from its first.
+struct pass_offsets {
+    alignas(64) std::uint32_t offset[16];
+};
+
+constexpr pass_offsets make_pass_offsets()
+{
+    pass_offsets offsets{};
+    for (std::uint32_t lane = 0; lane < 16; ++lane)
+        offsets.offset[lane] = 2 * lane;
+    return offsets;
+}
+
+inline constexpr pass_offsets pass_lanes = make_pass_offsets();
+
+// The lanes, a bit each, of the candidates c + 2 i that no pass divisor divides.
+template <typename Ops>
+PRIMI_INLINE unsigned pass_survivors(std::uint32_t c)
+{
+    using vector = typename Ops::vector;
+    const vector candidates = Ops::add(Ops::splat(c), Ops::load(pass_lanes.offset));
+    typename Ops::mask divides =
+        Ops::at_most(Ops::mul(candidates, Ops::splat(0xAAAAAAABu)), Ops::splat(0x55555555u));
+#pragma GCC unroll 16
+    for (int lane = 1; lane <= pass_last_lane; ++lane) {
+        const vector q = Ops::mul(candidates, Ops::splat(first_step.inverse[lane]));
+        divides = Ops::either(divides, Ops::at_most(q, Ops::splat(first_step.limit[lane])));
+    }
+    constexpr unsigned all_lanes = (1u << Ops::lanes) - 1;
+    return ~Ops::lane_bits(divides) & all_lanes;
+}
+
 template <typename Ops>
 std::int32_t next_prime_lanes(std::int32_t prime)
 {
     if (prime == 2)
         return 3;
-    for (auto candidate = static_cast<std::uint32_t>(prime) + 2;; candidate += 2)
+    auto candidate = static_cast<std::uint32_t>(prime) + 2;
+    // Below the passes, or with one lane a vector, one candidate at a time.
+    for (; candidate < pass_from || Ops::lanes == 1; candidate += 2)
         if (!has_trial_divisor<Ops>(candidate))
             return static_cast<std::int32_t>(candidate);
+    for (;; candidate += 2 * Ops::lanes)
+        for (unsigned left = pass_survivors<Ops>(candidate); left != 0; left &= left - 1) {
+            const std::uint32_t c = candidate + 2 * static_cast<std::uint32_t>(__builtin_ctz(left));
+            if (!has_trial_divisor<Ops>(c))
+                return static_cast<std::int32_t>(c);
+        }
 }

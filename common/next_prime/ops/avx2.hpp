@@ -79,6 +79,10 @@ struct avx2_ops {
     {
         return _mm256_movemask_epi8(m) != 0;
     }
+    static PRIMI_INLINE unsigned lane_bits(mask m)
+    {
+        return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
+    }
 };
 
 } // namespace

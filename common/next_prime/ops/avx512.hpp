@@ -71,6 +71,10 @@ struct avx512_ops {
     {
         return m != 0;
     }
+    static PRIMI_INLINE unsigned lane_bits(mask m)
+    {
+        return m;
+    }
 };
 
 } // namespace

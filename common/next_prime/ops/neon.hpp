@@ -78,6 +78,14 @@ struct neon_ops {
         return vget_lane_u32(vpmax_u32(pairs, pairs), 0) != 0;
     }
 #endif
+    // Lane i's bit 2^i, added up pairwise: no across-vector sum on 32-bit ARM.
+    static PRIMI_INLINE unsigned lane_bits(mask m)
+    {
+        alignas(16) static constexpr std::uint32_t lane_bit[4] = {1, 2, 4, 8};
+        const uint32x4_t bits = vandq_u32(m, vld1q_u32(lane_bit));
+        const uint32x2_t pairs = vpadd_u32(vget_low_u32(bits), vget_high_u32(bits));
+        return vget_lane_u32(vpadd_u32(pairs, pairs), 0);
+    }
 };
 
 } // namespace

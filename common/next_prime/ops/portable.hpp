@@ -39,6 +39,10 @@ struct portable_ops {
     static PRIMI_INLINE mask but_not(mask m, mask n) { return m & ~n; }
     static PRIMI_INLINE mask none() { return mask{}; }
     static PRIMI_INLINE bool any(mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+    static PRIMI_INLINE unsigned lane_bits(mask m)
+    {
+        return static_cast<unsigned>((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+    }
 };
 
 } // namespace

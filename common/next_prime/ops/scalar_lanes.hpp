@@ -71,6 +71,10 @@ struct scalar_lane_ops {
     {
         return m;
     }
+    static PRIMI_INLINE unsigned lane_bits(mask m)
+    {
+        return m ? 1u : 0u;
+    }
 };
 
 } // namespace

@@ -79,6 +79,10 @@ struct sse41_ops {
     {
         return _mm_movemask_epi8(m) != 0;
     }
+    static PRIMI_INLINE unsigned lane_bits(mask m)
+    {
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m)));
+    }
 };
 
 } // namespace
