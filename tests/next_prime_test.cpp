@@ -191,8 +191,8 @@ TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
 TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
 {
     std::vector<Step> steps;
-    for (const auto& primes : {primes_between(900, 2000000),
-                               primes_between(2147483648u - 4000000, 2147483648u)}) {
+    for (const auto& primes :
+         {primes_between(900, 2000000), primes_between(2147483648u - 4000000, 2147483648u)}) {
         for (std::int32_t gap = 2; gap <= 72; gap += 2) {
             Step first{0, 0};
             Step last{0, 0};

@@ -27,10 +27,11 @@ std::int32_t next_prime_scalar(std::int32_t prime);
 
 // Each lane kernel is the one lane step of lanes.hpp over its unit's op set: from 930 on,
 // a pass of as many odd candidates as a vector has lanes, one a lane, against 3 and the
-// divisors 5 to 31, and for each candidate that it leaves, in order: 3 tried apart; a first step of the 256 odd divisors below 768 that 3 does not divide, from
-// constant tables, in chunks that share a quotient limit; for the candidates that it
-// leaves undecided, later steps of 768 whose quotients are walked by their differences,
-// in groups of vectors held in registers, the last step's lanes above m not counted.
+// divisors 5 to 31, and for each candidate that it leaves, in order: 3 tried apart; a
+// first step of the 256 odd divisors below 768 that 3 does not divide, from constant
+// tables, in chunks that share a quotient limit; for the candidates that it leaves
+// undecided, later steps of 768 whose quotients are walked by their differences, in
+// groups of vectors held in registers, the last step's lanes above m not counted.
 #if PRIMI_X86_KERNELS
 // 16 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
 // AVX-512 F.
