@@ -9,7 +9,9 @@
 // The next-prime step in lanes, written once over an op set: a struct of a unit's types,
 // sizes and a handful of operations on 32-bit lanes, each one or two of that unit's
 // instructions. The proof that it decides every candidate as the scalar loop does comes
-// first; the instruction counts of each unit's later step are in docs/kernels.md.
+// first, and its parts on 3, the differences, the bound and the passes of small
+// candidates stand beside the functions that they are about; the instruction counts of
+// each unit's later step are in docs/kernels.md.
 //
 // The lane kernels try many odd divisors at once, with 32-bit multiplications and
 // additions only. For an odd candidate c with 5 <= c < 2^31:
@@ -19,11 +21,6 @@
 //   d (d - 1) grows with d; m <= 46341. It rejects c exactly when one of them divides c,
 //   whichever it meets first: a kernel may try them in any order and grouping, and may
 //   leave out any that cannot decide, as long as it counts none above m.
-// - 3 is tried apart, first: c x3 modulo 2^32, with x3 = 0xAAAAAAAB the inverse of 3,
-//   is at most 0x55555555 = (2^32 - 1) / 3 exactly when 3 divides c (as below). Its
-//   bound 3 * 2 <= c holds for every candidate but 5, which 3 does not divide. A
-//   multiple of 3 divides c only if 3 does, and 3 <= m whenever any multiple of 3 is:
-//   so no other multiple of 3 can decide, and the lanes hold none.
 // - The lanes: the first step, k = 0, holds the 256 numbers d below 768 that are odd and
 //   not multiples of 3 (d = 1 or 5 modulo 6), 1 included; a later step k holds
 //   d + 768 k for each of them. Since 768 = 6 * 128, d + 768 k = d modulo 6: no lane ever
@@ -51,24 +48,6 @@
 //   whose top divisor 768 k1 - 1 < 2 (768 k0 + 1). Over a chunk or a run, some lane
 //   divides exactly when the lanes' smallest quotient is at most its limit. The list of
 //   chunks and runs, with their limits, is the same for every candidate.
-// - The bound, chunk by chunk and step by step: a chunk, or a run's step, is taken
-//   whole while its top divisor T has T (T - 1) <= c. The first one that is not whole
-//   counts only its lanes with d (d - 1) <= c, compared unsigned as c <= d (d - 1) - 1
-//   failing (for d = 1 that is 2^32 - 1, so the lane drops out, as its limit already
-//   makes it). Every chunk or step before it was whole, so its top is at most m; this
-//   one's top T has T (T - 1) > c, so T > m. Every lane's divisor up to m therefore
-//   lies in it or before it, and it counts exactly its own lanes up to m: when it ends,
-//   every divisor up to m has been tried, and none above.
-// - Differences: a later step's lane holds d + 768 k, with d its first-step divisor and
-//   x its inverse. With v = 768 x, (1 + k v) (1 - k v + k^2 v^2 - k^3 v^3) = 1 - k^4 v^4,
-//   which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So 1 / (d + 768 k) = x / (1 + k v) =
-//   x (1 - k v + k^2 v^2 - k^3 v^3), and the lane's quotient is the cubic
-//   q(k) = A - B k + C k^2 - D k^3 with A = c x, B = A v, C = B v and D = C v. A
-//   polynomial with integer coefficients keeps its forward differences exact modulo
-//   2^32: from q(1) = A - B + C - D, q(2) - q(1) = 3 C - B - 7 D, the second difference
-//   2 C - 12 D at k = 1 and the constant third one -6 D, each later step is three
-//   additions and an unsigned minimum a lane. Three multiplications a lane, once a
-//   candidate.
 //
 // An op set gives:
 // - vector, mask: a vector of `lanes` unsigned 32-bit lanes, and a set of lanes (a vector
@@ -319,7 +298,13 @@ PRIMI_INLINE lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
 
 // ---- 3 apart ---------------------------------------------------------------------------
 
-// Whether 3 divides c: c times the inverse of 3 is at most (2^32 - 1) / 3.
+// 3 is tried apart, first: c x3 modulo 2^32, with x3 = 0xAAAAAAAB the inverse of 3, is
+// at most 0x55555555 = (2^32 - 1) / 3 exactly when 3 divides c (by the quotient test
+// above). Its bound 3 * 2 <= c holds for every candidate but 5, which 3 does not divide.
+// A multiple of 3 divides c only if 3 does, and 3 <= m whenever any multiple of 3 is: so
+// no other multiple of 3 can decide, and the lanes hold none.
+//
+// Whether 3 divides c.
 PRIMI_INLINE bool three_divides(std::uint32_t c)
 {
     return c * 0xAAAAAAABu <= 0x55555555u;
@@ -384,7 +369,16 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c, step_vectors<Op
     return first_step_verdict::goes_on;
 }
 
-// ---- The last step -------------------------------------------------------------------------
+// ---- The bound and the last step -----------------------------------------------------------
+
+// The bound, chunk by chunk and step by step: a chunk, or a run's step, is taken
+// whole while its top divisor T has T (T - 1) <= c. The first one that is not whole
+// counts only its lanes with d (d - 1) <= c, compared unsigned as c <= d (d - 1) - 1
+// failing (for d = 1 that is 2^32 - 1, so the lane drops out, as its limit already
+// makes it). Every chunk or step before it was whole, so its top is at most m; this
+// one's top T has T (T - 1) > c, so T > m. Every lane's divisor up to m therefore
+// lies in it or before it, and it counts exactly its own lanes up to m: when it ends,
+// every divisor up to m has been tried, and none above.
 
 // Whether a lane of the later step whose divisors are 768 k + d divides c, from the lanes'
 // quotients at that step and the limit of its run: a lane counts only while its divisor
@@ -409,6 +403,17 @@ PRIMI_INLINE bool last_step_divides(std::uint32_t c, std::uint32_t base, typenam
 }
 
 // ---- Step 1 and the setup of the differences -----------------------------------------------
+
+// Differences: a later step's lane holds d + 768 k, with d its first-step divisor and
+// x its inverse. With v = 768 x, (1 + k v) (1 - k v + k^2 v^2 - k^3 v^3) = 1 - k^4 v^4,
+// which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So 1 / (d + 768 k) = x / (1 + k v) =
+// x (1 - k v + k^2 v^2 - k^3 v^3), and the lane's quotient is the cubic
+// q(k) = A - B k + C k^2 - D k^3 with A = c x, B = A v, C = B v and D = C v. A
+// polynomial with integer coefficients keeps its forward differences exact modulo
+// 2^32: from q(1) = A - B + C - D, q(2) - q(1) = 3 C - B - 7 D, the second difference
+// 2 C - 12 D at k = 1 and the constant third one -6 D, each later step is three
+// additions and an unsigned minimum a lane. Three multiplications a lane, once a
+// candidate.
 
 // The top divisor of step 1, 768 + 767.
 constexpr std::uint32_t step_one_top = 2 * lane_stride - 1;
