@@ -50,20 +50,12 @@ struct counting_ops {
     static constexpr int group = unit_group;
     static constexpr int run = unit_run;
 
-    template <typename Lane>
-    static vector each(Lane lane)
+    // One arithmetic operation, lane by lane, into a vector or a mask.
+    template <typename Out, typename Lane>
+    static Out each(Lane lane)
     {
         ++counted.arithmetic;
-        vector out{};
-        for (int i = 0; i < lanes; ++i)
-            out.lane[i] = lane(i);
-        return out;
-    }
-    template <typename Lane>
-    static mask each_mask(Lane lane)
-    {
-        ++counted.arithmetic;
-        mask out{};
+        Out out{};
         for (int i = 0; i < lanes; ++i)
             out.lane[i] = lane(i);
         return out;
@@ -86,32 +78,32 @@ struct counting_ops {
     }
     static vector add(vector a, vector b)
     {
-        return each([&](int i) { return a.lane[i] + b.lane[i]; });
+        return each<vector>([&](int i) { return a.lane[i] + b.lane[i]; });
     }
     static vector sub(vector a, vector b)
     {
-        return each([&](int i) { return a.lane[i] - b.lane[i]; });
+        return each<vector>([&](int i) { return a.lane[i] - b.lane[i]; });
     }
     static vector low(vector a, vector b)
     {
-        return each([&](int i) { return a.lane[i] < b.lane[i] ? a.lane[i] : b.lane[i]; });
+        return each<vector>([&](int i) { return a.lane[i] < b.lane[i] ? a.lane[i] : b.lane[i]; });
     }
     static vector mul(vector a, vector b)
     {
         ++counted.multiplies;
-        return each([&](int i) { return a.lane[i] * b.lane[i]; });
+        return each<vector>([&](int i) { return a.lane[i] * b.lane[i]; });
     }
     static mask at_most(vector a, vector b)
     {
-        return each_mask([&](int i) { return a.lane[i] <= b.lane[i]; });
+        return each<mask>([&](int i) { return a.lane[i] <= b.lane[i]; });
     }
     static mask either(mask m, mask n)
     {
-        return each_mask([&](int i) { return m.lane[i] || n.lane[i]; });
+        return each<mask>([&](int i) { return m.lane[i] || n.lane[i]; });
     }
     static mask but_not(mask m, mask n)
     {
-        return each_mask([&](int i) { return m.lane[i] && !n.lane[i]; });
+        return each<mask>([&](int i) { return m.lane[i] && !n.lane[i]; });
     }
     static mask none() { return mask{}; }
     static bool any(mask m)
