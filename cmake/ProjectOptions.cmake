@@ -16,12 +16,12 @@ option(PRIMI_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 option(PRIMI_FUZZ "Build the libFuzzer targets (Clang only)" OFF)
 # Hardening as Debian builds its packages, by default where such packages are built and
 # the packager passed no hardening flags of their own (dpkg-buildflags' in CXXFLAGS, say),
-# so that none is given twice.
+# so that none is given twice. CMake reads no CPPFLAGS; debhelper adds them to CXXFLAGS.
 set(primi_hardening_default OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PRIMI_SANITIZE
    AND NOT PRIMI_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
-   AND NOT "${CMAKE_CXX_FLAGS} $ENV{CPPFLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES
-       "-fstack-protector|-D_FORTIFY_SOURCE|-fstack-clash-protection|-fcf-protection|-z,?relro|-z,?now")
+   AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES
+       "-fstack-protector|-D_FORTIFY_SOURCE|-fstack-clash-protection|-fcf-protection|relro|-z,now|-z now|-Wl,now")
     set(primi_hardening_default ON)
 endif()
 option(PRIMI_HARDENING "Build with the hardening flags of Debian packages" ${primi_hardening_default})

@@ -184,10 +184,11 @@ TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
 }
 
 // From 930 = 31 * 30 on, the candidates go in passes of one a lane, 1 to 16 lanes: every
-// gap between primes from 2 to 72, at its first place from 930 on and its last below
-// 2^31 (so that the next prime falls in every lane of a pass, and past a whole pass), and
-// composites whose least factor is 31, the passes' largest divisor, or 37, the first
-// after it, as the candidates after primes across the range.
+// gap between primes from 2 to 72, at its first and its last place in each of two
+// windows, from 929 to 2 * 10^6 and the last 4 * 10^6 below 2^31 (so that the next prime
+// falls in every lane of a pass, and past a whole pass), and composites whose least
+// factor is 31, the passes' largest divisor, or 37, the first after it, as the
+// candidates after primes.
 TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
 {
     std::vector<Step> steps;

@@ -276,26 +276,6 @@ PRIMI_INLINE typename Ops::vector table_vector(const std::uint32_t* table, int v
     return Ops::load(table + static_cast<std::ptrdiff_t>(v) * Ops::lanes);
 }
 
-// A lane's quotient at later step k, A - B k + C k^2 - D k^3, by its coefficients.
-template <typename Ops>
-struct lane_cubic {
-    typename Ops::vector a;
-    typename Ops::vector b;
-    typename Ops::vector c;
-    typename Ops::vector d;
-};
-
-// The cubic of vector v of the first step, from its quotients A = c x: B = A w, C = B w
-// and D = C w, with w = 768 x from the table.
-template <typename Ops>
-PRIMI_INLINE lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
-{
-    const typename Ops::vector w = table_vector<Ops>(first_step.stride_inverse, v);
-    const typename Ops::vector b = Ops::mul(a, w);
-    const typename Ops::vector c = Ops::mul(b, w);
-    return {a, b, c, Ops::mul(c, w)};
-}
-
 // ---- 3 apart ---------------------------------------------------------------------------
 
 // 3 is tried apart, first: c x3 modulo 2^32, with x3 = 0xAAAAAAAB the inverse of 3, is
@@ -405,15 +385,35 @@ PRIMI_INLINE bool last_step_divides(std::uint32_t c, std::uint32_t base, typenam
 // ---- Step 1 and the setup of the differences -----------------------------------------------
 
 // Differences: a later step's lane holds d + 768 k, with d its first-step divisor and
-// x its inverse. With v = 768 x, (1 + k v) (1 - k v + k^2 v^2 - k^3 v^3) = 1 - k^4 v^4,
-// which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So 1 / (d + 768 k) = x / (1 + k v) =
-// x (1 - k v + k^2 v^2 - k^3 v^3), and the lane's quotient is the cubic
-// q(k) = A - B k + C k^2 - D k^3 with A = c x, B = A v, C = B v and D = C v. A
+// x its inverse. With w = 768 x, (1 + k w) (1 - k w + k^2 w^2 - k^3 w^3) = 1 - k^4 w^4,
+// which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So 1 / (d + 768 k) = x / (1 + k w) =
+// x (1 - k w + k^2 w^2 - k^3 w^3), and the lane's quotient is the cubic
+// q(k) = A - B k + C k^2 - D k^3 with A = c x, B = A w, C = B w and D = C w. A
 // polynomial with integer coefficients keeps its forward differences exact modulo
 // 2^32: from q(1) = A - B + C - D, q(2) - q(1) = 3 C - B - 7 D, the second difference
 // 2 C - 12 D at k = 1 and the constant third one -6 D, each later step is three
 // additions and an unsigned minimum a lane. Three multiplications a lane, once a
 // candidate.
+
+// A lane's quotient at later step k, A - B k + C k^2 - D k^3, by its coefficients.
+template <typename Ops>
+struct lane_cubic {
+    typename Ops::vector a;
+    typename Ops::vector b;
+    typename Ops::vector c;
+    typename Ops::vector d;
+};
+
+// The cubic of vector v of the first step, from its quotients A = c x: B = A w, C = B w
+// and D = C w, with w = 768 x from the table.
+template <typename Ops>
+PRIMI_INLINE lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
+{
+    const typename Ops::vector w = table_vector<Ops>(first_step.stride_inverse, v);
+    const typename Ops::vector b = Ops::mul(a, w);
+    const typename Ops::vector c = Ops::mul(b, w);
+    return {a, b, c, Ops::mul(c, w)};
+}
 
 // The top divisor of step 1, 768 + 767.
 constexpr std::uint32_t step_one_top = 2 * lane_stride - 1;
