@@ -284,10 +284,15 @@ PRIMI_INLINE typename Ops::vector table_vector(const std::uint32_t* table, int v
 // A multiple of 3 divides c only if 3 does, and 3 <= m whenever any multiple of 3 is: so
 // no other multiple of 3 can decide, and the lanes hold none.
 //
+// The inverse of 3 modulo 2^32 and its quotient limit, for 3 apart and for the passes.
+constexpr std::uint32_t three_inverse = 0xAAAAAAABu;
+constexpr std::uint32_t three_limit = 0xFFFFFFFFu / 3;
+static_assert(3 * three_inverse == 1 && three_limit == 0x55555555u, "the inverse of 3");
+
 // Whether 3 divides c.
 PRIMI_INLINE bool three_divides(std::uint32_t c)
 {
-    return c * 0xAAAAAAABu <= 0x55555555u;
+    return c * three_inverse <= three_limit;
 }
 
 // ---- The first step ----------------------------------------------------------------------
@@ -590,7 +595,7 @@ PRIMI_INLINE unsigned pass_survivors(std::uint32_t c)
     using vector = typename Ops::vector;
     const vector candidates = Ops::add(Ops::splat(c), Ops::load(pass_lanes.offset));
     typename Ops::mask divides =
-        Ops::at_most(Ops::mul(candidates, Ops::splat(0xAAAAAAABu)), Ops::splat(0x55555555u));
+        Ops::at_most(Ops::mul(candidates, Ops::splat(three_inverse)), Ops::splat(three_limit));
 #pragma GCC unroll 16
     for (int lane = 1; lane <= pass_last_lane; ++lane) {
         const vector q = Ops::mul(candidates, Ops::splat(first_step.inverse[lane]));
