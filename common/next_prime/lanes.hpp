@@ -28,11 +28,15 @@
 //   lane's at some step, once. Steps are taken while their lowest divisor is at most
 //   m: k <= 60, since 768 * 61 + 1 > 46341, and a divisor is at most 768 * 60 + 767 =
 //   46847, with every product d (d - 1) below 2^32.
-// - The first step's lanes are constants that the compiler makes, the same in every run
-//   and read only: each divisor d, its inverse x modulo 2^32 (by Newton's method from
-//   x0 = (3 d) XOR 2, right to 5 bits, each of three steps doubling them, and checked
-//   below), 768 x, the quotient limit and the bound. Nothing is made at run time that
-//   outlives a call, nothing is kept from one candidate or call to the next, and no
+// - The wide step: a candidate below 6143 * 6142 has m <= 6141, and its first step holds
+//   the 2048 odd numbers up to 6143 that 3 does not divide, the 256 above among them, and
+//   ends there, with no later step: one multiply a lane where the later steps take three
+//   additions, a minimum and the setup of their differences.
+// - The first step's lanes, the wide step's with them, are constants that the compiler
+//   makes, the same in every run and read only: each divisor d, its inverse x modulo 2^32
+//   (by Newton's method from x0 = (3 d) XOR 2, right to 5 bits, each of three steps
+//   doubling them, and checked below), 768 x, the quotient limit and the bound. Nothing is made at
+//   run time that outlives a call, nothing is kept from one candidate or call to the next, and no
 //   table holds primes.
 // - q = c x modulo 2^32. If d divides c, q is the quotient c / d, so q d = c < 2^31.
 //   If not, q d = c modulo 2^32 but q d != c, so q d >= 2^32. Hence d divides c
@@ -44,10 +48,10 @@
 //   (2^32 - 1) dl, so it is at most L; a false one has q d >= 2^32 with d <= dt, so
 //   q > L. Vector 0 of the first step, which holds d = 1, keeps each lane's own limit;
 //   the vectors after it go in chunks of whole vectors whose divisors all lie within
-//   such a span, and the later steps in runs: the steps k0 to k1 - 1 with k1 <= 2 k0,
-//   whose top divisor 768 k1 - 1 < 2 (768 k0 + 1). Over a chunk or a run, some lane
-//   divides exactly when the lanes' smallest quotient is at most its limit. The list of
-//   chunks and runs, with their limits, is the same for every candidate.
+//   such a span, the wide step's in chunks of 64 lanes, and the later steps in runs: the steps k0
+//   to k1 - 1 with k1 <= 2 k0, whose top divisor 768 k1 - 1 < 2 (768 k0 + 1). Over a chunk or a
+//   run, some lane divides exactly when the lanes' smallest quotient is at most its limit. The list
+//   of chunks and runs, with their limits, is the same for every candidate.
 //
 // An op set gives:
 // - vector, mask: a vector of `lanes` unsigned 32-bit lanes, and a set of lanes (a vector
@@ -73,25 +77,30 @@ constexpr std::uint32_t lane_stride = 768;
 constexpr int step_lanes = 256;
 // The last later step that a candidate below 2^31 can reach: 768 * 60 + 1 <= 46341.
 constexpr std::int32_t last_later_step = 60;
+// The wide step's lanes, the odd numbers up to 6143 that 3 does not divide, and the
+// first candidate that goes on past them to the later steps.
+constexpr int wide_lanes = 2048;
+constexpr std::uint32_t wide_top = 8 * lane_stride - 1;
+constexpr std::uint32_t wide_from = wide_top * (wide_top - 1);
 
-// The first step's lanes, in the order of their divisors; lane i of vector j is entry
-// j * lanes + i.
+// The first step's lanes, the wide step's included, in the order of their divisors; lane
+// i of vector j is entry j * lanes + i.
 struct first_step_table {
-    alignas(64) std::uint32_t divisor[step_lanes];
-    alignas(64) std::uint32_t inverse[step_lanes];
+    alignas(64) std::uint32_t divisor[wide_lanes];
+    alignas(64) std::uint32_t inverse[wide_lanes];
     // 768 times the inverse, the ratio of each later coefficient to the one before.
     alignas(64) std::uint32_t stride_inverse[step_lanes];
     // (2^32 - 1) / d, the largest q with q d < 2^32; 0 for d = 1.
-    alignas(64) std::uint32_t limit[step_lanes];
+    alignas(64) std::uint32_t limit[wide_lanes];
     // d (d - 1) - 1: a lane counts for c only where c <= this fails.
-    alignas(64) std::uint32_t past[step_lanes];
+    alignas(64) std::uint32_t past[wide_lanes];
 };
 
 constexpr first_step_table make_first_step_table()
 {
     first_step_table table{};
     int lane = 0;
-    for (std::uint32_t d = 1; d < lane_stride; d += 2) {
+    for (std::uint32_t d = 1; d <= wide_top; d += 2) {
         if (d % 3 == 0)
             continue;
         std::uint32_t x = (3 * d) ^ 2;
@@ -99,7 +108,8 @@ constexpr first_step_table make_first_step_table()
             x *= 2 - d * x;
         table.divisor[lane] = d;
         table.inverse[lane] = x;
-        table.stride_inverse[lane] = lane_stride * x;
+        if (lane < step_lanes)
+            table.stride_inverse[lane] = lane_stride * x;
         table.limit[lane] = d == 1 ? 0 : 0xFFFFFFFFu / d;
         table.past[lane] = d * (d - 1) - 1;
         ++lane;
@@ -111,12 +121,14 @@ inline constexpr first_step_table first_step = make_first_step_table();
 
 constexpr bool first_step_is_whole()
 {
-    for (int lane = 0; lane < step_lanes; ++lane)
+    for (int lane = 0; lane < wide_lanes; ++lane)
         if (first_step.divisor[lane] * first_step.inverse[lane] != 1)
             return false;
-    return first_step.divisor[step_lanes - 1] == lane_stride - 1;
+    return first_step.divisor[step_lanes - 1] == lane_stride - 1
+           && first_step.divisor[wide_lanes - 1] == wide_top;
 }
-static_assert(first_step_is_whole(), "every first-step lane holds its inverse, up to 767");
+static_assert(first_step_is_whole(),
+              "every first-step lane holds its inverse, up to 767 and in the wide step to 6143");
 
 constexpr std::uint32_t lane_divisor(int lane)
 {
@@ -136,7 +148,7 @@ struct lane_span {
 };
 
 // The first step has at most 9 chunks (one lane a vector: 1; 5 to 7; 11 to 19; and so on,
-// doubling; 767 alone), and the later steps at most 60 runs.
+// doubling; 767 alone), the wide step 28 after them, and the later steps at most 60 runs.
 struct lane_spans {
     lane_span span[64];
     int count;
@@ -169,6 +181,25 @@ constexpr lane_spans make_first_chunks()
 
 template <int lanes>
 inline constexpr lane_spans first_chunks = make_first_chunks<lanes>();
+
+// The wide step's vectors after the first step's, in chunks of 64 lanes: from 769 on,
+// 64 lanes span at most 191 numbers, so that every chunk shares a limit, and a candidate's
+// last chunk, where its bound falls, counts few lanes past it.
+constexpr int wide_chunk_lanes = 64;
+
+template <int lanes>
+constexpr lane_spans make_wide_chunks()
+{
+    lane_spans chunks{};
+    constexpr int vectors = wide_chunk_lanes / lanes;
+    for (int first = step_lanes / lanes; first < wide_lanes / lanes; first += vectors)
+        chunks.span[chunks.count++] =
+            make_span(first, first + vectors, lane_divisor((first + vectors) * lanes - 1));
+    return chunks;
+}
+
+template <int lanes>
+inline constexpr lane_spans wide_chunks = make_wide_chunks<lanes>();
 
 // The later steps, in runs of at most `longest` steps that share a limit.
 template <int longest>
@@ -214,6 +245,16 @@ constexpr bool first_chunks_cover_the_step()
                chunks, 1, 1, step_lanes / lanes,
                [](std::int32_t v) { return lane_divisor(v * lanes); },
                [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
+}
+
+// The wide step's chunks: every vector after the first step's in turn, to 6143.
+template <int lanes>
+constexpr bool wide_chunks_cover_the_step()
+{
+    return spans_cover(
+        wide_chunks<lanes>, 0, step_lanes / lanes, wide_lanes / lanes,
+        [](std::int32_t v) { return lane_divisor(v * lanes); },
+        [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
 }
 
 // The runs: step 1 alone, then every later step in turn.
@@ -319,9 +360,37 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, in
     return Ops::any(divides);
 }
 
+// The wide step's chunks, for a candidate from 767 * 766 up to below 6143 * 6142, which
+// every chunk of the first step has taken whole and found no divisor of: chunk by chunk,
+// each a multiply and an unsigned minimum a vector and one comparison, up to the chunk
+// that its bound falls in. Whether a lane divides.
+template <typename Ops>
+PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
+{
+    using vector = typename Ops::vector;
+    constexpr const lane_spans& chunks = wide_chunks<Ops::lanes>;
+    constexpr int vectors = wide_chunk_lanes / Ops::lanes;
+    const vector lanes_c = Ops::splat(c);
+    for (int i = 0; i < chunks.count; ++i) {
+        const lane_span chunk = chunks.span[i];
+        if (chunk.whole_from > c)
+            return first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end);
+        vector smallest = Ops::splat(0xFFFFFFFFu);
+#pragma GCC unroll 16
+        for (int v = 0; v < vectors; ++v)
+            smallest =
+                Ops::low(smallest,
+                         Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, chunk.first + v)));
+        if (Ops::any(Ops::at_most(smallest, Ops::splat(chunk.limit))))
+            return true;
+    }
+    return false;
+}
+
 // The first step: vector 0 with its lanes' own limits, then chunk by chunk, each ended by
-// one comparison of its smallest quotient with its limit. A candidate below 767 * 766
-// ends in it; for the others every quotient c x is left in quotient.
+// one comparison of its smallest quotient with its limit. A candidate below 6143 * 6142
+// ends in it, the wide step's chunks after the first step's; for the others every
+// quotient c x of the first step is left in quotient.
 template <typename Ops>
 PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c, step_vectors<Ops>& quotient)
 {
@@ -351,7 +420,9 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c, step_vectors<Op
         if (Ops::any(Ops::at_most(smallest, Ops::splat(chunk.limit))))
             return first_step_verdict::divides;
     }
-    return first_step_verdict::goes_on;
+    if (c >= wide_from)
+        return first_step_verdict::goes_on;
+    return verdict(wide_lanes_divide<Ops>(c));
 }
 
 // ---- The bound and the last step -----------------------------------------------------------
@@ -420,27 +491,10 @@ PRIMI_INLINE lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
     return {a, b, c, Ops::mul(c, w)};
 }
 
-// The top divisor of step 1, 768 + 767.
-constexpr std::uint32_t step_one_top = 2 * lane_stride - 1;
-
-// Whether step 1 divides a candidate that ends within it, c < 1535 * 1534: its quotients
-// are q(1) = A - B + C - D, with no differences to walk.
-template <typename Ops>
-PRIMI_INLINE bool step_one_divides(std::uint32_t c, step_vectors<Ops>& quotient)
-{
-    for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
-        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the chunks cover it.
-        const lane_cubic<Ops> q = cubic_of<Ops>(quotient[v], v);
-        quotient[v] = Ops::sub(Ops::add(q.a, q.c), Ops::add(q.b, q.d));
-    }
-    return last_step_divides<Ops>(c, lane_stride, Ops::splat(later_runs<Ops::run>.span[0].limit),
-                                  quotient);
-}
-
-// For the candidates that go on past step 1: checks step 1 whole as its quotients q(1) are
-// made, and leaves in quotient, delta1, delta2 and delta3 the state of the walk: q(2),
-// q(3) - q(2), the second difference at k = 2, and the third, which is constant. Whether
-// step 1 divides.
+// For the candidates that go on past the first step, from 6143 * 6142 up: checks step 1
+// whole as its quotients q(1) are made, and leaves in quotient, delta1, delta2 and delta3 the state
+// of the walk: q(2), q(3) - q(2), the second difference at k = 2, and the third, which is constant.
+// Whether step 1 divides.
 template <typename Ops>
 PRIMI_INLINE bool set_up_differences(step_vectors<Ops>& quotient, step_vectors<Ops>& delta1,
                                      step_vectors<Ops>& delta2, step_vectors<Ops>& delta3)
@@ -537,6 +591,7 @@ bool has_trial_divisor(std::uint32_t c)
                   "runs walked as powers of two");
     static_assert(later_runs_cover_the_steps<Ops::run>(), "runs that share a limit");
     static_assert(first_chunks_cover_the_step<Ops::lanes>(), "chunks that share a limit");
+    static_assert(wide_chunks_cover_the_step<Ops::lanes>(), "wide chunks that share a limit");
 
     if (three_divides(c))
         return true;
@@ -544,8 +599,6 @@ bool has_trial_divisor(std::uint32_t c)
     const first_step_verdict first = take_first_step<Ops>(c, quotient);
     if (first != first_step_verdict::goes_on)
         return first == first_step_verdict::divides;
-    if (c < step_one_top * (step_one_top - 1))
-        return step_one_divides<Ops>(c, quotient);
     step_vectors<Ops> delta1;
     step_vectors<Ops> delta2;
     step_vectors<Ops> delta3;
