@@ -1,7 +1,7 @@
 // Benchmarks of the prime walk and of line output.
 //
 // The product's next_prime is measured against a literal transcription of its
-// algorithm, and each vector kernel that this CPU runs against the scalar one, in the
+// algorithm, and each vector kernel that this CPU runs against the one-division loop, in the
 // same run; the ratios are printed at the end, so that the figures do not depend on
 // how busy the machine is.
 
@@ -164,10 +164,10 @@ public:
         print_ratio("walk/next_prime", "walk/literal");
         print_ratio("factorize/product", "factorize/literal");
         for (const auto& [kernel, step] : runnable_kernels()) {
-            if (step == next_prime_scalar)
+            if (step == next_prime_division)
                 continue;
-            print_ratio(std::string("walk/") + kernel, "walk/scalar");
-            print_ratio(std::string("top/") + kernel, "top/scalar");
+            print_ratio(std::string("walk/") + kernel, "walk/division");
+            print_ratio(std::string("top/") + kernel, "top/division");
         }
     }
 

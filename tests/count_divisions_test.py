@@ -3,7 +3,7 @@
 
 Usage: count_divisions_test.py OBJDUMP LIBRARY
 
-The scalar kernel must divide once per trial divisor: the quotient for the loop bound
+The one-division kernel must divide once per trial divisor: the quotient for the loop bound
 and the remainder for the divisibility test come from one division, and a second one
 doubles the cost of the walk. Where the instruction set has no divide instruction
 (Debian's 32-bit ARM baseline), that division is one call of the C runtime's helper,
@@ -72,7 +72,7 @@ def main():
     bodies = functions(listing)
     # Every kernel the library has, whatever its name, and the lane step's functions
     # that the compiler kept apart from them, instances over an op set.
-    expected = {"next_prime_scalar(int)": 1}
+    expected = {"next_prime_division(int)": 1}
     for name in bodies:
         if re.fullmatch(r"next_prime_\w+\(int\)", name) and name not in expected:
             expected[name] = 0

@@ -283,7 +283,7 @@ TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
 {
     const Cpu cpu = this_cpu();
 #if PRIMI_X86_KERNELS
-    next_prime_step widest = next_prime_scalar;
+    next_prime_step widest = next_prime_division;
     if (cpu.avx512)
         widest = next_prime_avx512;
     else if (cpu.avx2)
@@ -294,13 +294,13 @@ TEST(NextPrimeDispatch, PicksTheWidestKernelThatTheCpuHas)
     const next_prime_step widest = cpu.neon ? next_prime_neon : next_prime_scalar_lanes;
 #elif defined(__powerpc64__)
     static_cast<void>(cpu);
-    const next_prime_step widest = next_prime_portable;
+    const next_prime_step widest = next_prime_vector_extensions;
 #elif defined(__s390x__) || defined(__riscv)
     static_cast<void>(cpu);
     const next_prime_step widest = next_prime_scalar_lanes;
 #else
     static_cast<void>(cpu);
-    const next_prime_step widest = next_prime_scalar;
+    const next_prime_step widest = next_prime_division;
 #endif
     EXPECT_EQ(widest_next_prime_kernel(), widest);
 }
@@ -325,7 +325,7 @@ const FeatureSet feature_sets[] = {
     {"avx512f_avx2_sse41", {true, true, true}, next_prime_avx512},
     {"avx2_sse41", {false, true, true}, next_prime_avx2},
     {"sse41_only", {false, false, true}, next_prime_sse41},
-    {"none_of_them", {false, false, false}, next_prime_scalar},
+    {"none_of_them", {false, false, false}, next_prime_division},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cpus, NextPrimeDispatchX86, testing::ValuesIn(feature_sets),

@@ -7,7 +7,7 @@
 // The one place that chooses the kernel. On x86 it asks the CPU: libgcc reads CPUID
 // (and, for the vector registers, whether the system saves them) once at start-up, so
 // each call costs a load and a test. Every AArch64 CPU has Advanced SIMD; a 32-bit ARM
-// CPU may lack it. POWER takes the portable op set on its vector unit. IBM Z and RISC-V,
+// CPU may lack it. POWER takes the vector-extensions op set on its vector unit. IBM Z and RISC-V,
 // with no vector unit in Debian's baselines, and 32-bit ARM without one, take the lanes
 // in general registers, which need no division. docs/kernels.md gives the instruction
 // counts behind each choice.
@@ -20,7 +20,7 @@ next_prime_step widest_x86_kernel(x86_features cpu)
         return next_prime_avx2;
     if (cpu.sse41)
         return next_prime_sse41;
-    return next_prime_scalar;
+    return next_prime_division;
 }
 #endif
 
@@ -38,10 +38,10 @@ next_prime_step widest_next_prime_kernel()
         return next_prime_neon;
     return next_prime_scalar_lanes;
 #elif defined(__powerpc64__)
-    return next_prime_portable;
+    return next_prime_vector_extensions;
 #elif defined(__s390x__) || defined(__riscv)
     return next_prime_scalar_lanes;
 #else
-    return next_prime_scalar;
+    return next_prime_division;
 #endif
 }

@@ -5,7 +5,7 @@
 #include "common/next_prime.hpp"
 
 // The ways of taking the next-prime step, each deciding every candidate exactly as
-// the scalar loop does. next_prime picks one of them; the tests and benchmarks call
+// the one-division loop does. next_prime picks one of them; the tests and benchmarks call
 // each directly.
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -23,7 +23,7 @@
 
 // One hardware division per trial divisor: the reference, and the step on x86 CPUs
 // without SSE4.1 and on architectures that no other kernel is chosen for.
-std::int32_t next_prime_scalar(std::int32_t prime);
+std::int32_t next_prime_division(std::int32_t prime);
 
 // Each lane kernel is the one lane step of lanes.hpp over its unit's op set: from 930 on,
 // a pass of as many odd candidates as a vector has lanes, one a lane, against 3 and the
@@ -53,7 +53,7 @@ std::int32_t next_prime_neon(std::int32_t prime);
 // 4 lanes a vector in the compiler's vector extensions, in groups of 4 vectors, on the
 // target's vector unit or in scalar operations: for architectures without an op set of
 // their own.
-std::int32_t next_prime_portable(std::int32_t prime);
+std::int32_t next_prime_vector_extensions(std::int32_t prime);
 
 // One lane a "vector", a plain 32-bit integer, in general registers, one lane a group on
 // RISC-V and IBM Z and 2 elsewhere: for CPUs without a vector unit.
@@ -71,8 +71,8 @@ struct named_kernel {
 // Every kernel of this build, narrowest first: the one list that the tests and the
 // benchmarks take them from.
 inline constexpr named_kernel every_kernel[] = {
-    {"scalar", next_prime_scalar, kernel_unit::none},
-    {"portable", next_prime_portable, kernel_unit::none},
+    {"division", next_prime_division, kernel_unit::none},
+    {"vector_extensions", next_prime_vector_extensions, kernel_unit::none},
     {"scalar_lanes", next_prime_scalar_lanes, kernel_unit::none},
 #if PRIMI_X86_KERNELS
     {"sse41", next_prime_sse41, kernel_unit::sse41},

@@ -8,7 +8,7 @@
 
 // The next-prime step in lanes, written once over an op set: a struct of a unit's types,
 // sizes and a handful of operations on 32-bit lanes, each one or two of that unit's
-// instructions. The proof that it decides every candidate as the scalar loop does comes
+// instructions. The proof that it decides every candidate as the one-division loop does comes
 // first, and its parts on 3, the differences, the bound and the passes of small
 // candidates stand beside the functions that they are about; the instruction counts of
 // each unit's later step are in docs/kernels.md.
@@ -16,7 +16,7 @@
 // The lane kernels try many odd divisors at once, with 32-bit multiplications and
 // additions only. For an odd candidate c with 5 <= c < 2^31:
 //
-// - The scalar loop tries the odd divisors 3, 5, ..., m, with m the largest odd d with
+// - The one-division loop tries the odd divisors 3, 5, ..., m, with m the largest odd d with
 //   d (d - 1) <= c, since d - 1 <= c / d is d (d - 1) <= c for positive integers and
 //   d (d - 1) grows with d; m <= 46341. It rejects c exactly when one of them divides c,
 //   whichever it meets first: a kernel may try them in any order and grouping, and may
@@ -613,7 +613,7 @@ bool has_trial_divisor(std::uint32_t c)
 // against the pass's divisors: 3 (inverse 0xAAAAAAAB, limit 0x55555555) and the first
 // step's lanes 5 to 31, by the same quotient test, one multiply and one comparison a
 // divisor for every lane at once. A divisor that divides a candidate from 31 * 30 = 930
-// up lies within its bound, d (d - 1) <= 930 <= c, and rejects it as the scalar loop
+// up lies within its bound, d (d - 1) <= 930 <= c, and rejects it as the one-division loop
 // would; the others, about 3 in 10, go through the whole step in order, and the first
 // that it finds no divisor of is the answer. A pass's candidates reach past 2^31 - 1 only
 // beyond 2147483647, which is prime and so is taken first: no candidate above it is ever

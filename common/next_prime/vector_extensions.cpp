@@ -8,9 +8,9 @@
 #endif
 
 #include "common/next_prime/lanes.hpp"
-#include "common/next_prime/ops/portable.hpp"
+#include "common/next_prime/ops/vector_extensions.hpp"
 
-std::int32_t next_prime_portable(std::int32_t prime)
+std::int32_t next_prime_vector_extensions(std::int32_t prime)
 {
-    return next_prime_lanes<portable_ops>(prime);
+    return next_prime_lanes<vector_extension_ops>(prime);
 }

@@ -12,7 +12,7 @@
 // its own target or its own emulation of the unit, has a copy of its own.
 namespace {
 
-struct portable_ops {
+struct vector_extension_ops {
     using vector = std::uint32_t __attribute__((vector_size(16)));
     // A comparison gives each lane all ones or zero, as signed lanes.
     using mask = std::int32_t __attribute__((vector_size(16)));

@@ -5,7 +5,7 @@
 // divides rejecting the candidate and sending the divisors back to 3. For positive
 // integers that bound is the same as divisor * (divisor - 1) <= candidate, which the
 // vector kernels test instead.
-std::int32_t next_prime_scalar(std::int32_t prime)
+std::int32_t next_prime_division(std::int32_t prime)
 {
     if (prime == 2)
         return 3;
