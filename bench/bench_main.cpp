@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/walks.hpp"
 #include "common/dialogue.hpp"
 #include "common/next_prime.hpp"
 #include "common/next_prime/kernels.hpp"
@@ -39,15 +40,12 @@ void walk_primes(benchmark::State& state, next_prime_step step)
     state.counters["primes"] = static_cast<double>(count);
 }
 
-// The steps through the last million numbers below 2^31, where every prime takes
-// about 23,000 trials.
+// The steps through the last million numbers below 2^31.
 void walk_top(benchmark::State& state, next_prime_step step)
 {
-    std::int64_t count = 0;
+    std::int32_t count = 0;
     for (auto _ : state) {
-        count = 0;
-        for (std::int32_t prime = 2147483647 - 1000000; prime < 2147483647; prime = step(prime))
-            ++count;
+        count = count_primes(top_window, step);
         benchmark::DoNotOptimize(count);
     }
     state.counters["primes"] = static_cast<double>(count);
@@ -124,11 +122,11 @@ void write_line_to_dev_null(benchmark::State& state)
 
 BENCHMARK_CAPTURE(walk_primes, next_prime, next_prime)
     ->Name("walk/next_prime")
-    ->Arg(10000000)
+    ->Arg(walk_window.last)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(walk_primes, literal, literal_next_prime)
     ->Name("walk/literal")
-    ->Arg(10000000)
+    ->Arg(walk_window.last)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(factorize_number<product_factorize>)
     ->Name("factorize/product")
@@ -191,7 +189,7 @@ int main(int argc, char** argv)
 {
     for (const auto& [name, step] : runnable_kernels()) {
         benchmark::RegisterBenchmark((std::string("walk/") + name).c_str(), walk_primes, step)
-            ->Arg(10000000)
+            ->Arg(walk_window.last)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("top/") + name).c_str(), walk_top, step)
             ->Unit(benchmark::kMillisecond);

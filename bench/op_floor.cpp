@@ -23,6 +23,7 @@
 #include <immintrin.h>
 #endif
 
+#include "bench/walks.hpp"
 #include "common/next_prime/kernels.hpp"
 #include "common/next_prime/lanes.hpp"
 
@@ -124,20 +125,6 @@ struct counting_ops {
     }
 };
 
-struct window {
-    std::int32_t first;
-    std::int32_t last;
-};
-
-template <typename Step>
-std::int32_t walk(window w, Step step)
-{
-    std::int32_t count = 0;
-    for (std::int32_t prime = w.first; prime <= w.last; prime = step(prime))
-        ++count;
-    return count;
-}
-
 double seconds_since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -214,10 +201,10 @@ std::int32_t counting_step(std::int32_t prime)
     return next_prime_lanes<counting_ops<Ops::lanes, Ops::group, Ops::run>>(prime);
 }
 
-void report(const unit_row& u, window w)
+void report(const unit_row& u, bench_window w)
 {
     counted = {};
-    walk(w, u.counting_step);
+    count_primes(w, u.counting_step);
     const op_counts ops = counted;
     std::printf("%-7s %9.1f M arithmetic (%.1f M multiplies), %.1f M loads, %.1f M splats, "
                 "%.1f M looks at a mask\n",
@@ -236,7 +223,7 @@ void report(const unit_row& u, window w)
     const double floor = per_op * static_cast<double>(ops.arithmetic);
 
     const auto walked = std::chrono::steady_clock::now();
-    const std::int32_t primes = walk(w, u.kernel);
+    const std::int32_t primes = count_primes(w, u.kernel);
     const double taken = seconds_since(walked);
     std::printf("%-7s floor %.1f ms (%.3f ns an operation), kernel %.1f ms: %.2f times the "
                 "floor (%d primes, %u)\n",
@@ -253,7 +240,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: primi_op_floor walk|top\n");
         return 2;
     }
-    const window w = top ? window{2147483647 - 1000000, 2147483646} : window{2, 10000000};
+    const bench_window w = top ? top_window : walk_window;
 #if PRIMI_X86_KERNELS
     const unit_row units[] = {
         {"avx512", __builtin_cpu_supports("avx512f") != 0, next_prime_avx512, floor_loop_avx512,

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "bench/walks.hpp"
 #include "common/next_prime.hpp"
 #include "common/next_prime/kernels.hpp"
 
@@ -32,13 +33,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: primi_walk_with KERNEL walk|top|all [TIMES]\n";
         return 2;
     }
-    const std::int32_t first = top ? 2147483647 - 1000000 : 2;
-    const std::int32_t last = top || all ? 2147483646 : 10000000;
-    for (long walk = 0; walk < times; ++walk) {
-        std::int32_t count = 0;
-        for (std::int32_t prime = first; prime <= last; prime = step(prime))
-            ++count;
-        std::cout << count << '\n';
-    }
+    const bench_window w = top ? top_window : all ? bench_window{2, 2147483646} : walk_window;
+    for (long walk = 0; walk < times; ++walk)
+        std::cout << count_primes(w, step) << '\n';
     return 0;
 }
