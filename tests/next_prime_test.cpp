@@ -163,13 +163,13 @@ TEST_P(NextPrime, RejectsMultiplesOfThree)
 TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
 {
     // p * p has no divisor but p among those tried, and p is its last trial divisor: only
-    // the lane that holds p rejects it, at the last step's bound. The primes at the ends
-    // of the first step's chunks (from 13, 25, 49, 97, 193 and 385 on with vectors of 4
-    // lanes or more; from 5, 11, 23, 47, 95, 191, 383 and 767 with one lane), and at the
-    // ends of the later runs, which share one quotient limit while
-    // the top divisor stays below twice the lowest: on either side of 768 k at the runs'
-    // starts, k = 1, 2, 4, 8, 16 and every 8th step on, up to 46337, the largest prime
-    // whose square is below 2^31.
+    // the lane that holds p rejects it, at the last chunk's or step's bound. The primes at
+    // the ends of the first step's chunks (from 13, 25, 49, 97, 193 and 385 on with
+    // vectors of 4 lanes or more; from 5, 11, 23, 47, 95, 191, 383 and 767 with one lane),
+    // and on either side of 768 k: for k = 1, 2 and 4 the ends of the wide step's chunks,
+    // whose squares end there, and for k = 8, 16 and every 8th step on the starts of the
+    // later runs, which share one quotient limit while the top divisor stays below twice
+    // the lowest, up to 46337, the largest prime whose square is below 2^31.
     std::vector<std::uint32_t> primes = {5, 7, 11, 13, 23, 29, 47, 53, 97, 191, 193, 383, 389, 761};
     for (const std::uint32_t k : {1u, 2u, 4u, 8u, 16u, 24u, 32u, 40u, 48u, 56u}) {
         primes.push_back(last_prime_below(768 * k));

@@ -78,7 +78,9 @@ constexpr int step_lanes = 256;
 // The last later step that a candidate below 2^31 can reach: 768 * 60 + 1 <= 46341.
 constexpr std::int32_t last_later_step = 60;
 // The wide step's lanes, the odd numbers up to 6143 that 3 does not divide, and the
-// first candidate that goes on past them to the later steps.
+// first candidate that goes on past them to the later steps. 6143 is step 7's top, so
+// that the later steps start whole from there; 2048 lanes is a width that was timed
+// against the later steps (docs/performance.md), not a bound of the proof.
 constexpr int wide_lanes = 2048;
 constexpr std::uint32_t wide_top = 8 * lane_stride - 1;
 constexpr std::uint32_t wide_from = wide_top * (wide_top - 1);
@@ -148,7 +150,8 @@ struct lane_span {
 };
 
 // The first step has at most 9 chunks (one lane a vector: 1; 5 to 7; 11 to 19; and so on,
-// doubling; 767 alone), the wide step 28 after them, and the later steps at most 60 runs.
+// doubling; 767 alone), the wide step 28 in a list of its own, and the later steps at
+// most 60 runs.
 struct lane_spans {
     lane_span span[64];
     int count;
@@ -221,15 +224,18 @@ template <int longest>
 inline constexpr lane_spans later_runs = make_later_runs<longest>();
 
 // Whether spans from..count - 1 cover first to end - 1 in turn, each from a lowest to a
-// top divisor below twice it, so that it shares a limit.
+// top divisor T below twice it, so that it shares a limit, and whether that limit and the
+// bound from which it is whole are T's: a limit above T's would let a false quotient of T
+// through, which no test of a few candidates would be sure to meet.
 template <typename Lowest, typename Top>
 constexpr bool spans_cover(const lane_spans& spans, int from, std::int32_t first, std::int32_t end,
                            Lowest lowest, Top top)
 {
     for (int i = from; i < spans.count; ++i) {
         const lane_span span = spans.span[i];
-        if (span.first != (i == from ? first : spans.span[i - 1].end)
-            || top(span.end - 1) >= 2 * lowest(span.first))
+        const std::uint32_t t = top(span.end - 1);
+        if (span.first != (i == from ? first : spans.span[i - 1].end) || t >= 2 * lowest(span.first)
+            || span.limit != 0xFFFFFFFFu / t || span.whole_from != t * (t - 1))
             return false;
     }
     return spans.span[spans.count - 1].end == end;
@@ -247,14 +253,18 @@ constexpr bool first_chunks_cover_the_step()
                [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
 }
 
-// The wide step's chunks: every vector after the first step's in turn, to 6143.
+// The wide step's chunks: every vector after the first step's in turn, to 6143, the last
+// whole only from the first candidate that goes on to the later steps, so that every
+// candidate below it ends within the wide step.
 template <int lanes>
 constexpr bool wide_chunks_cover_the_step()
 {
-    return spans_cover(
-        wide_chunks<lanes>, 0, step_lanes / lanes, wide_lanes / lanes,
-        [](std::int32_t v) { return lane_divisor(v * lanes); },
-        [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
+    const lane_spans& chunks = wide_chunks<lanes>;
+    return chunks.span[chunks.count - 1].whole_from == wide_from
+           && spans_cover(
+               wide_chunks<lanes>, 0, step_lanes / lanes, wide_lanes / lanes,
+               [](std::int32_t v) { return lane_divisor(v * lanes); },
+               [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
 }
 
 // The runs: step 1 alone, then every later step in turn.
@@ -384,6 +394,7 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
         if (Ops::any(Ops::at_most(smallest, Ops::splat(chunk.limit))))
             return true;
     }
+    // Not reached: the last chunk is whole only from wide_from on.
     return false;
 }
 
