@@ -33,11 +33,11 @@
 //   ends there, with no later step: one multiply a lane where the later steps take three
 //   additions, a minimum and the setup of their differences.
 // - The first step's lanes, the wide step's with them, are constants that the compiler
-//   makes, the same in every run and read only: each divisor d, its inverse x modulo 2^32
-//   (by Newton's method from x0 = (3 d) XOR 2, right to 5 bits, each of three steps
-//   doubling them, and checked below), 768 x, the quotient limit and the bound. Nothing is made at
-//   run time that outlives a call, nothing is kept from one candidate or call to the next, and no
-//   table holds primes.
+//   makes, the same in every run and read only: each divisor d, its inverse x modulo
+//   2^32 (by Newton's method, and checked below), the quotient limit and the bound; and
+//   for the later steps each lane's inverses at steps 1 and 2 and their differences.
+//   Nothing is made at run time that outlives a call, nothing is kept from one candidate
+//   or call to the next, and no table holds primes.
 // - q = c x modulo 2^32. If d divides c, q is the quotient c / d, so q d = c < 2^31.
 //   If not, q d = c modulo 2^32 but q d != c, so q d >= 2^32. Hence d divides c
 //   exactly when q d < 2^32, that is, when q <= (2^32 - 1) / d, compared unsigned: the
@@ -90,13 +90,21 @@ constexpr std::uint32_t wide_from = wide_top * (wide_top - 1);
 struct first_step_table {
     alignas(64) std::uint32_t divisor[wide_lanes];
     alignas(64) std::uint32_t inverse[wide_lanes];
-    // 768 times the inverse, the ratio of each later coefficient to the one before.
-    alignas(64) std::uint32_t stride_inverse[step_lanes];
     // (2^32 - 1) / d, the largest q with q d < 2^32; 0 for d = 1.
     alignas(64) std::uint32_t limit[wide_lanes];
     // d (d - 1) - 1: a lane counts for c only where c <= this fails.
     alignas(64) std::uint32_t past[wide_lanes];
 };
+
+// The inverse of an odd d modulo 2^32: Newton's method from x0 = (3 d) XOR 2, right to
+// 5 bits, each of three steps doubling them.
+constexpr std::uint32_t inverse_of(std::uint32_t d)
+{
+    std::uint32_t x = (3 * d) ^ 2;
+    for (int bits = 5; bits < 32; bits *= 2)
+        x *= 2 - d * x;
+    return x;
+}
 
 constexpr first_step_table make_first_step_table()
 {
@@ -105,13 +113,8 @@ constexpr first_step_table make_first_step_table()
     for (std::uint32_t d = 1; d <= wide_top; d += 2) {
         if (d % 3 == 0)
             continue;
-        std::uint32_t x = (3 * d) ^ 2;
-        for (int bits = 5; bits < 32; bits *= 2)
-            x *= 2 - d * x;
         table.divisor[lane] = d;
-        table.inverse[lane] = x;
-        if (lane < step_lanes)
-            table.stride_inverse[lane] = lane_stride * x;
+        table.inverse[lane] = inverse_of(d);
         table.limit[lane] = d == 1 ? 0 : 0xFFFFFFFFu / d;
         table.past[lane] = d * (d - 1) - 1;
         ++lane;
@@ -400,10 +403,9 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
 
 // The first step: vector 0 with its lanes' own limits, then chunk by chunk, each ended by
 // one comparison of its smallest quotient with its limit. A candidate below 6143 * 6142
-// ends in it, the wide step's chunks after the first step's; for the others every
-// quotient c x of the first step is left in quotient.
+// ends in it, the wide step's chunks after the first step's; the others go on.
 template <typename Ops>
-PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c, step_vectors<Ops>& quotient)
+PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
 {
     using vector = typename Ops::vector;
     constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
@@ -414,8 +416,8 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c, step_vectors<Op
     if (chunks.span[0].whole_from > c)
         return verdict(first_lanes_divide_within_bound<Ops>(c, 0, 1));
     const vector lanes_c = Ops::splat(c);
-    quotient[0] = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
-    if (Ops::any(Ops::at_most(quotient[0], table_vector<Ops>(first_step.limit, 0))))
+    const vector first = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
+    if (Ops::any(Ops::at_most(first, table_vector<Ops>(first_step.limit, 0))))
         return first_step_verdict::divides;
 #pragma GCC unroll 16
     for (int i = 1; i < chunks.count; ++i) {
@@ -425,8 +427,8 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c, step_vectors<Op
         vector smallest = Ops::splat(0xFFFFFFFFu);
 #pragma GCC unroll 16
         for (int v = chunk.first; v < chunk.end; ++v) {
-            quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
-            smallest = Ops::low(smallest, quotient[v]);
+            smallest =
+                Ops::low(smallest, Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v)));
         }
         if (Ops::any(Ops::at_most(smallest, Ops::splat(chunk.limit))))
             return first_step_verdict::divides;
@@ -473,61 +475,80 @@ PRIMI_INLINE bool last_step_divides(std::uint32_t c, std::uint32_t base, typenam
 
 // Differences: a later step's lane holds d + 768 k, with d its first-step divisor and
 // x its inverse. With w = 768 x, (1 + k w) (1 - k w + k^2 w^2 - k^3 w^3) = 1 - k^4 w^4,
-// which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So 1 / (d + 768 k) = x / (1 + k w) =
-// x (1 - k w + k^2 w^2 - k^3 w^3), and the lane's quotient is the cubic
-// q(k) = A - B k + C k^2 - D k^3 with A = c x, B = A w, C = B w and D = C w. A
-// polynomial with integer coefficients keeps its forward differences exact modulo
-// 2^32: from q(1) = A - B + C - D, q(2) - q(1) = 3 C - B - 7 D, the second difference
-// 2 C - 12 D at k = 1 and the constant third one -6 D, each later step is three
-// additions and an unsigned minimum a lane. Three multiplications a lane, once a
-// candidate.
+// which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So the inverse of d + 768 k is
+// x(k) = x / (1 + k w) = x (1 - k w + k^2 w^2 - k^3 w^3), a cubic in k with integer
+// coefficients, whose forward differences are exact modulo 2^32 and whose third one is
+// constant. The lane's quotient at step k is c x(k), and its differences are c times
+// those of x(k): the setup makes q(1), q(2) and the three differences at k = 2 as c
+// times constants of the table below, five multiplies a lane with no chain between
+// them, and each later step is then three additions and an unsigned minimum a lane.
 
-// A lane's quotient at later step k, A - B k + C k^2 - D k^3, by its coefficients.
-template <typename Ops>
-struct lane_cubic {
-    typename Ops::vector a;
-    typename Ops::vector b;
-    typename Ops::vector c;
-    typename Ops::vector d;
+// Each lane's inverses as the walk takes them: x(1), x(2), and the forward differences
+// of x(k) at k = 2.
+struct later_step_table {
+    alignas(64) std::uint32_t step_one[step_lanes];
+    alignas(64) std::uint32_t step_two[step_lanes];
+    alignas(64) std::uint32_t first_difference[step_lanes];
+    alignas(64) std::uint32_t second_difference[step_lanes];
+    alignas(64) std::uint32_t third_difference[step_lanes];
 };
 
-// The cubic of vector v of the first step, from its quotients A = c x: B = A w, C = B w
-// and D = C w, with w = 768 x from the table.
-template <typename Ops>
-PRIMI_INLINE lane_cubic<Ops> cubic_of(typename Ops::vector a, int v)
+constexpr later_step_table make_later_step_table()
 {
-    const typename Ops::vector w = table_vector<Ops>(first_step.stride_inverse, v);
-    const typename Ops::vector b = Ops::mul(a, w);
-    const typename Ops::vector c = Ops::mul(b, w);
-    return {a, b, c, Ops::mul(c, w)};
+    later_step_table table{};
+    for (int lane = 0; lane < step_lanes; ++lane) {
+        std::uint32_t x[6] = {};
+        for (std::uint32_t k = 1; k <= 5; ++k)
+            x[k] = inverse_of(lane_divisor(lane) + lane_stride * k);
+        table.step_one[lane] = x[1];
+        table.step_two[lane] = x[2];
+        table.first_difference[lane] = x[3] - x[2];
+        table.second_difference[lane] = x[4] - 2 * x[3] + x[2];
+        table.third_difference[lane] = x[5] - 3 * x[4] + 3 * x[3] - x[2];
+    }
+    return table;
 }
 
+inline constexpr later_step_table later_step = make_later_step_table();
+
+// The walk of the differences, from k = 2 to the last later step, meets every lane's
+// inverse of d + 768 k: the cubic above, checked step by step.
+constexpr bool differences_walk_the_inverses()
+{
+    for (int lane = 0; lane < step_lanes; ++lane) {
+        std::uint32_t x = later_step.step_two[lane];
+        std::uint32_t d1 = later_step.first_difference[lane];
+        std::uint32_t d2 = later_step.second_difference[lane];
+        for (std::uint32_t k = 2; k <= last_later_step; ++k) {
+            if (x * (lane_divisor(lane) + lane_stride * k) != 1)
+                return false;
+            x += d1;
+            d1 += d2;
+            d2 += later_step.third_difference[lane];
+        }
+    }
+    return true;
+}
+static_assert(differences_walk_the_inverses(), "the differences walk every later inverse");
+
 // For the candidates that go on past the first step, from 6143 * 6142 up: checks step 1
-// whole as its quotients q(1) are made, and leaves in quotient, delta1, delta2 and delta3 the state
-// of the walk: q(2), q(3) - q(2), the second difference at k = 2, and the third, which is constant.
-// Whether step 1 divides.
+// whole as its quotients q(1) are made, and leaves in quotient, delta1, delta2 and delta3
+// the state of the walk: q(2), q(3) - q(2), the second difference at k = 2, and the
+// third, which is constant. Whether step 1 divides.
 template <typename Ops>
-PRIMI_INLINE bool set_up_differences(step_vectors<Ops>& quotient, step_vectors<Ops>& delta1,
-                                     step_vectors<Ops>& delta2, step_vectors<Ops>& delta3)
+PRIMI_INLINE bool set_up_differences(std::uint32_t c, step_vectors<Ops>& quotient,
+                                     step_vectors<Ops>& delta1, step_vectors<Ops>& delta2,
+                                     step_vectors<Ops>& delta3)
 {
     using vector = typename Ops::vector;
+    const vector lanes_c = Ops::splat(c);
     vector smallest = Ops::splat(0xFFFFFFFFu);
     for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
-        // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): the chunks cover it.
-        const lane_cubic<Ops> q = cubic_of<Ops>(quotient[v], v);
-        const vector two_c = Ops::add(q.c, q.c);
-        const vector two_d = Ops::add(q.d, q.d);
-        const vector six_d = Ops::add(Ops::add(two_d, two_d), two_d);
-        // q(1), q(2) - q(1) = 3 C - B - 7 D, 2 C - 12 D at k = 1 and -6 D.
-        const vector q1 = Ops::sub(Ops::add(q.a, q.c), Ops::add(q.b, q.d));
-        const vector d1 = Ops::sub(Ops::add(two_c, q.c), Ops::add(q.b, Ops::add(six_d, q.d)));
-        const vector d2 = Ops::sub(two_c, Ops::add(six_d, six_d));
-        const vector d3 = Ops::sub(Ops::splat(0), six_d);
-        smallest = Ops::low(smallest, q1);
-        quotient[v] = Ops::add(q1, d1);
-        delta1[v] = Ops::add(d1, d2);
-        delta2[v] = Ops::add(d2, d3);
-        delta3[v] = d3;
+        smallest = Ops::low(smallest, Ops::mul(lanes_c, table_vector<Ops>(later_step.step_one, v)));
+        quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.step_two, v));
+        delta1[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
+        delta2[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
+        delta3[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.third_difference, v));
     }
     return Ops::any(Ops::at_most(smallest, Ops::splat(later_runs<Ops::run>.span[0].limit)));
 }
@@ -606,14 +627,14 @@ bool has_trial_divisor(std::uint32_t c)
 
     if (three_divides(c))
         return true;
-    step_vectors<Ops> quotient;
-    const first_step_verdict first = take_first_step<Ops>(c, quotient);
+    const first_step_verdict first = take_first_step<Ops>(c);
     if (first != first_step_verdict::goes_on)
         return first == first_step_verdict::divides;
+    step_vectors<Ops> quotient;
     step_vectors<Ops> delta1;
     step_vectors<Ops> delta2;
     step_vectors<Ops> delta3;
-    return set_up_differences<Ops>(quotient, delta1, delta2, delta3)
+    return set_up_differences<Ops>(c, quotient, delta1, delta2, delta3)
            || later_runs_divide<Ops>(c, quotient, delta1, delta2, delta3);
 }
 
