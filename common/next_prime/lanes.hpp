@@ -474,17 +474,21 @@ PRIMI_INLINE bool last_step_divides(std::uint32_t c, std::uint32_t base, typenam
 // ---- Step 1 and the setup of the differences -----------------------------------------------
 
 // Differences: a later step's lane holds d + 768 k, with d its first-step divisor and
-// x its inverse. With w = 768 x, (1 + k w) (1 - k w + k^2 w^2 - k^3 w^3) = 1 - k^4 w^4,
-// which is 1 modulo 2^32 since 768^4 = 81 * 2^32. So the inverse of d + 768 k is
-// x(k) = x / (1 + k w) = x (1 - k w + k^2 w^2 - k^3 w^3), a cubic in k with integer
-// coefficients, whose forward differences are exact modulo 2^32 and whose third one is
-// constant. The lane's quotient at step k is c x(k), and its differences are c times
-// those of x(k): the setup makes q(1), q(2) and the three differences at k = 2 as c
-// times constants of the table below, five multiplies a lane with no chain between
-// them, and each later step is then three additions and an unsigned minimum a lane.
+// x its inverse, so d + 768 k = d (1 + k w) modulo 2^32 with w = 768 x. Since
+// (1 + k w) (1 - k w + k^2 w^2 - k^3 w^3) = 1 - k^4 w^4, which is 1 modulo 2^32 as
+// 768^4 = 81 * 2^32, the inverse of d + 768 k is x(k) = x (1 - k w + k^2 w^2 - k^3 w^3):
+// a cubic in k with integer coefficients, whose fourth difference is 0 over the integers
+// and so modulo 2^32. From x(2), its three differences at k = 2 and the constant third
+// one, the walk therefore meets x(k) at every later k; the inverse modulo 2^32 being
+// unique, the table's are Newton's. The lane's quotient at step k is c x(k), and its
+// differences are c times those of x(k), multiplication modulo 2^32 being linear: the
+// setup makes q(1), q(2) and the three differences at k = 2 as c times constants of the
+// table below, five multiplies a lane with no chain between them, so that each later
+// step is three additions and an unsigned minimum a lane.
 
-// Each lane's inverses as the walk takes them: x(1), x(2), and the forward differences
-// of x(k) at k = 2.
+// Each lane's inverses as the walk takes them: x(1) for step 1, a run of its own that
+// the setup checks as it goes, then x(2) and the forward differences of x(k) at k = 2,
+// where the walk starts.
 struct later_step_table {
     alignas(64) std::uint32_t step_one[step_lanes];
     alignas(64) std::uint32_t step_two[step_lanes];
@@ -511,16 +515,18 @@ constexpr later_step_table make_later_step_table()
 
 inline constexpr later_step_table later_step = make_later_step_table();
 
-// The walk of the differences, from k = 2 to the last later step, meets every lane's
-// inverse of d + 768 k: the cubic above, checked step by step.
+// Step 1's inverses, and the walk of the differences from k = 2 to the last later step,
+// meet every lane's inverse of d + 768 k: the cubic above, checked step by step.
 constexpr bool differences_walk_the_inverses()
 {
     for (int lane = 0; lane < step_lanes; ++lane) {
+        if (later_step.step_one[lane] * (lane_divisor(lane) + lane_stride) != 1)
+            return false;
         std::uint32_t x = later_step.step_two[lane];
         std::uint32_t d1 = later_step.first_difference[lane];
         std::uint32_t d2 = later_step.second_difference[lane];
-        for (std::uint32_t k = 2; k <= last_later_step; ++k) {
-            if (x * (lane_divisor(lane) + lane_stride * k) != 1)
+        for (std::int32_t k = 2; k <= last_later_step; ++k) {
+            if (x * (lane_divisor(lane) + lane_stride * static_cast<std::uint32_t>(k)) != 1)
                 return false;
             x += d1;
             d1 += d2;
