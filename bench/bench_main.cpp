@@ -29,12 +29,10 @@ namespace {
 // The walk from 2 to the limit with step, counting the primes.
 void walk_primes(benchmark::State& state, next_prime_step step)
 {
-    const auto limit = static_cast<std::int32_t>(state.range(0));
-    std::int64_t count = 0;
+    const bench_window walk{2, static_cast<std::int32_t>(state.range(0))};
+    std::int32_t count = 0;
     for (auto _ : state) {
-        count = 0;
-        for (std::int32_t prime = 2; prime <= limit; prime = step(prime))
-            ++count;
+        count = count_primes(walk, step);
         benchmark::DoNotOptimize(count);
     }
     state.counters["primes"] = static_cast<double>(count);
