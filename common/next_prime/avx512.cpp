@@ -5,10 +5,11 @@
 
 #include <immintrin.h>
 
-// GCC 12 takes the undefined vector that its AVX-512 shifts start from for a use of an
-// uninitialised value once they are inlined (GCC bug 105593, mended in GCC 13).
+// GCC 12 takes the undefined vector that its AVX-512 shifts and minima start from for a
+// use of an uninitialised value once they are inlined (GCC bug 105593, mended in GCC 13).
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 // Only this file's functions use AVX-512; the rest of the program runs on any x86 CPU.

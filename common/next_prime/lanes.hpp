@@ -297,9 +297,9 @@ PRIMI_INLINE void walk_unrolled(typename Ops::vector (&q)[Ops::group],
                                 typename Ops::vector (&d2)[Ops::group],
                                 const typename Ops::vector* d3, typename Ops::vector& smallest)
 {
-#pragma GCC unroll 64
+    PRIMI_UNROLL(64)
     for (int k = 0; k < steps; ++k) {
-#pragma GCC unroll 16
+        PRIMI_UNROLL(16)
         for (int b = 0; b < Ops::group; ++b) {
             smallest = Ops::low(smallest, q[b]);
             q[b] = Ops::add(q[b], d1[b]);
@@ -362,6 +362,8 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, in
 {
     const typename Ops::vector lanes_c = Ops::splat(c);
     typename Ops::mask divides = Ops::none();
+    // Its bounds are constants in the first step's chunks but not in the wide step's loop,
+    // where Clang, told to unroll it fully, warns that it cannot: GCC's most, for both.
 #pragma GCC unroll 16
     for (int v = first; v < end; ++v) {
         const typename Ops::vector q = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
@@ -371,6 +373,20 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, in
         divides = Ops::either(divides, Ops::but_not(within, past));
     }
     return Ops::any(divides);
+}
+
+// Whether a lane of the first step's vectors first to end - 1, a chunk taken whole, divides
+// c: their smallest quotient, a multiply and a minimum a vector, compared once with the
+// chunk's limit.
+template <typename Ops>
+PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, int end,
+                                      std::uint32_t limit)
+{
+    typename Ops::vector smallest = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, first));
+    PRIMI_UNROLL(16)
+    for (int v = first + 1; v < end; ++v)
+        smallest = Ops::low(smallest, Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v)));
+    return Ops::any(Ops::at_most(smallest, Ops::splat(limit)));
 }
 
 // The wide step's chunks, for a candidate from 767 * 766 up to below 6143 * 6142, which
@@ -388,13 +404,7 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
         const lane_span chunk = chunks.span[i];
         if (chunk.whole_from > c)
             return first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end);
-        vector smallest = Ops::splat(0xFFFFFFFFu);
-#pragma GCC unroll 16
-        for (int v = 0; v < vectors; ++v)
-            smallest =
-                Ops::low(smallest,
-                         Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, chunk.first + v)));
-        if (Ops::any(Ops::at_most(smallest, Ops::splat(chunk.limit))))
+        if (whole_chunk_divides<Ops>(lanes_c, chunk.first, chunk.first + vectors, chunk.limit))
             return true;
     }
     // Not reached: the last chunk is whole only from wide_from on.
@@ -419,18 +429,12 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
     const vector first = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
     if (Ops::any(Ops::at_most(first, table_vector<Ops>(first_step.limit, 0))))
         return first_step_verdict::divides;
-#pragma GCC unroll 16
+    PRIMI_UNROLL(16)
     for (int i = 1; i < chunks.count; ++i) {
         const lane_span chunk = chunks.span[i];
         if (chunk.whole_from > c)
             return verdict(first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end));
-        vector smallest = Ops::splat(0xFFFFFFFFu);
-#pragma GCC unroll 16
-        for (int v = chunk.first; v < chunk.end; ++v) {
-            smallest =
-                Ops::low(smallest, Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v)));
-        }
-        if (Ops::any(Ops::at_most(smallest, Ops::splat(chunk.limit))))
+        if (whole_chunk_divides<Ops>(lanes_c, chunk.first, chunk.end, chunk.limit))
             return first_step_verdict::divides;
     }
     if (c >= wide_from)
@@ -590,7 +594,7 @@ template <typename Ops>
                 vector q[group];
                 vector d1[group];
                 vector d2[group];
-#pragma GCC unroll 16
+                PRIMI_UNROLL(16)
                 for (int b = 0; b < group; ++b) {
                     q[b] = quotient[first + b];
                     d1[b] = delta1[first + b];
@@ -601,7 +605,7 @@ template <typename Ops>
                                           smallest);
                 if (Ops::any(Ops::at_most(smallest, limit)))
                     return true;
-#pragma GCC unroll 16
+                PRIMI_UNROLL(16)
                 for (int b = 0; b < group; ++b) {
                     quotient[first + b] = q[b];
                     delta1[first + b] = d1[b];
@@ -615,6 +619,20 @@ template <typename Ops>
                                           limit, quotient);
     }
     return false;
+}
+
+// Steps 1 to the last, for the candidates from 6143 * 6142 up. A function of its own, so
+// that only they make a frame for the walk's state, four tables of 256 lanes: most
+// candidates end in the first step, which then needs no frame of its own.
+template <typename Ops>
+[[gnu::noinline]] bool later_steps_divide(std::uint32_t c)
+{
+    step_vectors<Ops> quotient;
+    step_vectors<Ops> delta1;
+    step_vectors<Ops> delta2;
+    step_vectors<Ops> delta3;
+    return set_up_differences<Ops>(c, quotient, delta1, delta2, delta3)
+           || later_runs_divide<Ops>(c, quotient, delta1, delta2, delta3);
 }
 
 // ---- The whole step --------------------------------------------------------------------------
@@ -636,12 +654,7 @@ bool has_trial_divisor(std::uint32_t c)
     const first_step_verdict first = take_first_step<Ops>(c);
     if (first != first_step_verdict::goes_on)
         return first == first_step_verdict::divides;
-    step_vectors<Ops> quotient;
-    step_vectors<Ops> delta1;
-    step_vectors<Ops> delta2;
-    step_vectors<Ops> delta3;
-    return set_up_differences<Ops>(c, quotient, delta1, delta2, delta3)
-           || later_runs_divide<Ops>(c, quotient, delta1, delta2, delta3);
+    return later_steps_divide<Ops>(c);
 }
 
 // ---- Small candidates, one a lane ------------------------------------------------------
@@ -664,33 +677,59 @@ constexpr int pass_last_lane = 10;
 static_assert(lane_divisor(1) == 5 && lane_divisor(pass_last_lane) == 31,
               "the pass tries the divisors 5 to 31");
 
-// 2 i in lane i: a pass's candidates from its first.
-struct pass_offsets {
+// The pass's constants, each splatted over 16 lanes: 2 i in lane i, a pass's candidates
+// from its first, and the inverses and quotient limits of its divisors, 3 first.
+constexpr int pass_divisors = pass_last_lane + 1;
+
+struct pass_table {
     alignas(64) std::uint32_t offset[16];
+    alignas(64) std::uint32_t inverse[pass_divisors][16];
+    alignas(64) std::uint32_t limit[pass_divisors][16];
 };
 
-constexpr pass_offsets make_pass_offsets()
+constexpr pass_table make_pass_table()
 {
-    pass_offsets offsets{};
-    for (std::uint32_t lane = 0; lane < 16; ++lane)
-        offsets.offset[lane] = 2 * lane;
-    return offsets;
+    pass_table table{};
+    for (int lane = 0; lane < 16; ++lane) {
+        table.offset[lane] = 2 * static_cast<std::uint32_t>(lane);
+        table.inverse[0][lane] = three_inverse;
+        table.limit[0][lane] = three_limit;
+        for (int i = 1; i < pass_divisors; ++i) {
+            table.inverse[i][lane] = first_step.inverse[i];
+            table.limit[i][lane] = first_step.limit[i];
+        }
+    }
+    return table;
 }
 
-inline constexpr pass_offsets pass_lanes = make_pass_offsets();
+inline constexpr pass_table pass_constants = make_pass_table();
+
+// The pass's table, with its address hidden from the optimiser by an empty asm statement.
+// Seeing the values, GCC and Clang turn the table's vectors back into splats of
+// immediates, which they then keep across the whole step's call in no register: GCC
+// rebuilds half of them at every pass, three instructions a vector, and Clang stores all
+// 22 on the stack at every call. Read through the hidden address, each vector is a load
+// that folds into the multiply or the comparison that uses it.
+PRIMI_INLINE const pass_table& pass_table_in_memory()
+{
+    const pass_table* table = &pass_constants;
+    __asm__("" : "+r"(table));
+    return *table;
+}
 
 // The lanes, a bit each, of the candidates c + 2 i that no pass divisor divides.
 template <typename Ops>
 PRIMI_INLINE unsigned pass_survivors(std::uint32_t c)
 {
     using vector = typename Ops::vector;
-    const vector candidates = Ops::add(Ops::splat(c), Ops::load(pass_lanes.offset));
+    const pass_table& table = pass_table_in_memory();
+    const vector candidates = Ops::add(Ops::splat(c), Ops::load(table.offset));
     typename Ops::mask divides =
-        Ops::at_most(Ops::mul(candidates, Ops::splat(three_inverse)), Ops::splat(three_limit));
-#pragma GCC unroll 16
-    for (int lane = 1; lane <= pass_last_lane; ++lane) {
-        const vector q = Ops::mul(candidates, Ops::splat(first_step.inverse[lane]));
-        divides = Ops::either(divides, Ops::at_most(q, Ops::splat(first_step.limit[lane])));
+        Ops::at_most(Ops::mul(candidates, Ops::load(table.inverse[0])), Ops::load(table.limit[0]));
+    PRIMI_UNROLL(16)
+    for (int i = 1; i < pass_divisors; ++i) {
+        const vector q = Ops::mul(candidates, Ops::load(table.inverse[i]));
+        divides = Ops::either(divides, Ops::at_most(q, Ops::load(table.limit[i])));
     }
     constexpr unsigned all_lanes = (1u << Ops::lanes) - 1;
     return ~Ops::lane_bits(divides) & all_lanes;

@@ -16,3 +16,12 @@
 // Inlined at every optimisation level, so that a group's state stays in registers as the
 // step is written, whatever the build's flags.
 #define PRIMI_INLINE inline __attribute__((always_inline))
+
+// A loop whose trip count the compiler knows, of at most `most`, unrolled fully. GCC's
+// count is a most; Clang takes it for a factor, and left loops of 3, 7 or 15 trips
+// rolled unless told to unroll them fully, which it then does whenever it can.
+#if defined(__clang__)
+#define PRIMI_UNROLL(most) _Pragma("clang loop unroll(full)")
+#else
+#define PRIMI_UNROLL(most) PRIMI_PRAGMA(GCC unroll most)
+#endif
