@@ -362,10 +362,11 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, in
 {
     const typename Ops::vector lanes_c = Ops::splat(c);
     typename Ops::mask divides = Ops::none();
-    // Its bounds are constants in the first step's chunks but not in the wide step's loop,
-    // where Clang, told to unroll it fully, warns that it cannot: GCC's most, for both.
+    // Clang merges the first step's calls into one loop whose bounds it knows only at run
+    // time, and would warn that it cannot unroll that one fully.
 #pragma GCC unroll 16
-    for (int v = first; v < end; ++v) {
+    for (int i = 0; i < end - first; ++i) {
+        const int v = first + i;
         const typename Ops::vector q = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
         const typename Ops::mask past =
             Ops::at_most(lanes_c, table_vector<Ops>(first_step.past, v));
@@ -400,15 +401,15 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
     constexpr const lane_spans& chunks = wide_chunks<Ops::lanes>;
     constexpr int vectors = wide_chunk_lanes / Ops::lanes;
     const vector lanes_c = Ops::splat(c);
-    for (int i = 0; i < chunks.count; ++i) {
+    // The last chunk is whole only from wide_from on, so that the loop ends within the list.
+    int i = 0;
+    for (; chunks.span[i].whole_from <= c; ++i) {
         const lane_span chunk = chunks.span[i];
-        if (chunk.whole_from > c)
-            return first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end);
         if (whole_chunk_divides<Ops>(lanes_c, chunk.first, chunk.first + vectors, chunk.limit))
             return true;
     }
-    // Not reached: the last chunk is whole only from wide_from on.
-    return false;
+    return first_lanes_divide_within_bound<Ops>(c, chunks.span[i].first,
+                                                chunks.span[i].first + vectors);
 }
 
 // The first step: vector 0 with its lanes' own limits, then chunk by chunk, each ended by
