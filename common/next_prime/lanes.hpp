@@ -349,6 +349,32 @@ PRIMI_INLINE bool three_divides(std::uint32_t c)
     return c * three_inverse <= three_limit;
 }
 
+// ---- The pass's divisors ---------------------------------------------------------------
+
+// The passes of small candidates, at the end, try 3 and the first step's lanes 5 to 31 on
+// every candidate from 31 * 30 on. A candidate that they leave skips 3 and the first
+// step's leading chunks whose lanes hold only 1 and those divisors, since none of them can
+// divide it.
+//
+// The first candidate that passes take, with every pass divisor within its bound.
+constexpr std::uint32_t pass_from = 31 * 30;
+// The first step's lanes that the pass tries beside 3: 5, 7, 11, ..., 31.
+constexpr int pass_last_lane = 10;
+static_assert(lane_divisor(1) == 5 && lane_divisor(pass_last_lane) == 31,
+              "the pass tries the divisors 5 to 31");
+
+// How many of the first step's chunks a candidate that a pass leaves skips.
+template <int lanes>
+constexpr int chunks_within_pass()
+{
+    const lane_spans& chunks = first_chunks<lanes>;
+    int skipped = 0;
+    while (skipped < chunks.count
+           && lane_divisor(chunks.span[skipped].end * lanes - 1) <= lane_divisor(pass_last_lane))
+        ++skipped;
+    return skipped;
+}
+
 // ---- The first step ----------------------------------------------------------------------
 
 // What the first step finds: a divisor, that there is none up to m, or that the later
@@ -415,23 +441,26 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
 // The first step: vector 0 with its lanes' own limits, then chunk by chunk, each ended by
 // one comparison of its smallest quotient with its limit. A candidate below 6143 * 6142
 // ends in it, the wide step's chunks after the first step's; the others go on.
-template <typename Ops>
+template <typename Ops, bool passed>
 PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
 {
     using vector = typename Ops::vector;
     constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
+    constexpr int skipped = passed ? chunks_within_pass<Ops::lanes>() : 0;
     auto verdict = [](bool divides) {
         return divides ? first_step_verdict::divides : first_step_verdict::none_divides;
     };
 
-    if (chunks.span[0].whole_from > c)
-        return verdict(first_lanes_divide_within_bound<Ops>(c, 0, 1));
     const vector lanes_c = Ops::splat(c);
-    const vector first = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
-    if (Ops::any(Ops::at_most(first, table_vector<Ops>(first_step.limit, 0))))
-        return first_step_verdict::divides;
+    if constexpr (skipped == 0) {
+        if (chunks.span[0].whole_from > c)
+            return verdict(first_lanes_divide_within_bound<Ops>(c, 0, 1));
+        const vector first = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
+        if (Ops::any(Ops::at_most(first, table_vector<Ops>(first_step.limit, 0))))
+            return first_step_verdict::divides;
+    }
     PRIMI_UNROLL(16)
-    for (int i = 1; i < chunks.count; ++i) {
+    for (int i = skipped > 1 ? skipped : 1; i < chunks.count; ++i) {
         const lane_span chunk = chunks.span[i];
         if (chunk.whole_from > c)
             return verdict(first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end));
@@ -639,8 +668,8 @@ template <typename Ops>
 // ---- The whole step --------------------------------------------------------------------------
 
 // Whether an odd candidate c, 5 <= c < 2^31, has a divisor among the odd d >= 3 with
-// d (d - 1) <= c.
-template <typename Ops>
+// d (d - 1) <= c; passed, for a candidate that a pass has left.
+template <typename Ops, bool passed>
 bool has_trial_divisor(std::uint32_t c)
 {
     static_assert((step_lanes / Ops::lanes) % Ops::group == 0, "whole groups");
@@ -650,9 +679,9 @@ bool has_trial_divisor(std::uint32_t c)
     static_assert(first_chunks_cover_the_step<Ops::lanes>(), "chunks that share a limit");
     static_assert(wide_chunks_cover_the_step<Ops::lanes>(), "wide chunks that share a limit");
 
-    if (three_divides(c))
+    if (!passed && three_divides(c))
         return true;
-    const first_step_verdict first = take_first_step<Ops>(c);
+    const first_step_verdict first = take_first_step<Ops, passed>(c);
     if (first != first_step_verdict::goes_on)
         return first == first_step_verdict::divides;
     return later_steps_divide<Ops>(c);
@@ -670,13 +699,6 @@ bool has_trial_divisor(std::uint32_t c)
 // that it finds no divisor of is the answer. A pass's candidates reach past 2^31 - 1 only
 // beyond 2147483647, which is prime and so is taken first: no candidate above it is ever
 // stepped to, and the lanes' sums, below 2^31 + 32, stay unsigned.
-
-// The first candidate that passes take, with every pass divisor within its bound.
-constexpr std::uint32_t pass_from = 31 * 30;
-// The first step's lanes that the pass tries beside 3: 5, 7, 11, ..., 31.
-constexpr int pass_last_lane = 10;
-static_assert(lane_divisor(1) == 5 && lane_divisor(pass_last_lane) == 31,
-              "the pass tries the divisors 5 to 31");
 
 // The pass's constants, each splatted over 16 lanes: 2 i in lane i, a pass's candidates
 // from its first, and the inverses and quotient limits of its divisors, 3 first.
@@ -744,12 +766,12 @@ std::int32_t next_prime_lanes(std::int32_t prime)
     auto candidate = static_cast<std::uint32_t>(prime) + 2;
     // Below the passes, or with one lane a vector, one candidate at a time.
     for (; candidate < pass_from || Ops::lanes == 1; candidate += 2)
-        if (!has_trial_divisor<Ops>(candidate))
+        if (!has_trial_divisor<Ops, false>(candidate))
             return static_cast<std::int32_t>(candidate);
     for (;; candidate += 2 * Ops::lanes)
         for (unsigned left = pass_survivors<Ops>(candidate); left != 0; left &= left - 1) {
             const std::uint32_t c = candidate + 2 * static_cast<std::uint32_t>(__builtin_ctz(left));
-            if (!has_trial_divisor<Ops>(c))
+            if (!has_trial_divisor<Ops, true>(c))
                 return static_cast<std::int32_t>(c);
         }
 }
