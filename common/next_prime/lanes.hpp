@@ -668,9 +668,11 @@ template <typename Ops>
 // ---- The whole step --------------------------------------------------------------------------
 
 // Whether an odd candidate c, 5 <= c < 2^31, has a divisor among the odd d >= 3 with
-// d (d - 1) <= c; passed, for a candidate that a pass has left.
+// d (d - 1) <= c; passed, for a candidate that a pass has left. Not inlined into the
+// passes' loop, so that the pass keeps its vectors in registers: inlined there, GCC
+// spilled them to the stack, and SSE4.1's walk took 7% longer.
 template <typename Ops, bool passed>
-bool has_trial_divisor(std::uint32_t c)
+[[gnu::noinline]] bool has_trial_divisor(std::uint32_t c)
 {
     static_assert((step_lanes / Ops::lanes) % Ops::group == 0, "whole groups");
     static_assert(Ops::run >= 1 && (Ops::run & (Ops::run - 1)) == 0,
