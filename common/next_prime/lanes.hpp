@@ -68,7 +68,8 @@
 // Include this where the op set's target region is open (PRIMI_TARGET_REGION), and take
 // the op set from an unnamed namespace there: every function of the step is then
 // compiled for that unit, and no copy of it is shared with another file. The functions
-// that are not templates of the op set only make the constant tables, at compile time.
+// that are not templates of the op set make the constant tables at compile time, or are
+// always inlined into the step (three_divides, pass_table_in_memory).
 
 // The later steps' stride: three times 256, so that no lane holds a multiple of 3 and
 // the fourth power of 768 x vanishes modulo 2^32.
@@ -332,7 +333,8 @@ PRIMI_INLINE typename Ops::vector table_vector(const std::uint32_t* table, int v
 
 // ---- 3 apart ---------------------------------------------------------------------------
 
-// 3 is tried apart, first: c x3 modulo 2^32, with x3 = 0xAAAAAAAB the inverse of 3, is
+// 3 is tried apart, first, for a candidate that takes no pass (a pass tries it with its
+// other divisors): c x3 modulo 2^32, with x3 = 0xAAAAAAAB the inverse of 3, is
 // at most 0x55555555 = (2^32 - 1) / 3 exactly when 3 divides c (by the quotient test
 // above). Its bound 3 * 2 <= c holds for every candidate but 5, which 3 does not divide.
 // A multiple of 3 divides c only if 3 does, and 3 <= m whenever any multiple of 3 is: so
@@ -352,9 +354,9 @@ PRIMI_INLINE bool three_divides(std::uint32_t c)
 // ---- The pass's divisors ---------------------------------------------------------------
 
 // The passes of small candidates, at the end, try 3 and the first step's lanes 5 to 31 on
-// every candidate from 31 * 30 on. A candidate that they leave skips 3 and the first
-// step's leading chunks whose lanes hold only 1 and those divisors, since none of them can
-// divide it.
+// every candidate from 31 * 30 on. A candidate that they leave, from 930 on with none of
+// those divisors, skips 3 and the first step's leading chunks whose lanes hold only 1 and
+// those divisors, since none of them can divide it.
 //
 // The first candidate that passes take, with every pass divisor within its bound.
 constexpr std::uint32_t pass_from = 31 * 30;
@@ -362,10 +364,14 @@ constexpr std::uint32_t pass_from = 31 * 30;
 constexpr int pass_last_lane = 10;
 static_assert(lane_divisor(1) == 5 && lane_divisor(pass_last_lane) == 31,
               "the pass tries the divisors 5 to 31");
+// The pass's divisors, 3 and those lanes.
+constexpr int pass_divisors = pass_last_lane + 1;
 
-// How many of the first step's chunks a candidate that a pass leaves skips.
+// How many of the first step's chunks a candidate that a pass leaves skips: with one lane
+// a vector 3, but no candidate takes a pass there; with 4 lanes 2, with 8 lanes 1 and with
+// 16 lanes none, their first vector reaching 47.
 template <int lanes>
-constexpr int chunks_within_pass()
+constexpr int chunks_covered_by_pass()
 {
     const lane_spans& chunks = first_chunks<lanes>;
     int skipped = 0;
@@ -388,8 +394,9 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, in
 {
     const typename Ops::vector lanes_c = Ops::splat(c);
     typename Ops::mask divides = Ops::none();
-    // Clang merges the first step's calls into one loop whose bounds it knows only at run
-    // time, and would warn that it cannot unroll that one fully.
+    // Counted from 0, so that the wide step's call, whose end - first is a constant,
+    // unrolls. Not PRIMI_UNROLL: Clang merges the first step's calls into one loop whose
+    // bounds it knows only at run time, and would warn that it cannot unroll that one.
 #pragma GCC unroll 16
     for (int i = 0; i < end - first; ++i) {
         const int v = first + i;
@@ -403,8 +410,8 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, in
 }
 
 // Whether a lane of the first step's vectors first to end - 1, a chunk taken whole, divides
-// c: their smallest quotient, a multiply and a minimum a vector, compared once with the
-// chunk's limit.
+// c: their smallest quotient, a multiply a vector and a minimum for each after the first,
+// compared once with the chunk's limit.
 template <typename Ops>
 PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, int end,
                                       std::uint32_t limit)
@@ -418,8 +425,8 @@ PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, i
 
 // The wide step's chunks, for a candidate from 767 * 766 up to below 6143 * 6142, which
 // every chunk of the first step has taken whole and found no divisor of: chunk by chunk,
-// each a multiply and an unsigned minimum a vector and one comparison, up to the chunk
-// that its bound falls in. Whether a lane divides.
+// each taken whole by whole_chunk_divides, up to the chunk that its bound falls in.
+// Whether a lane divides.
 template <typename Ops>
 PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
 {
@@ -427,7 +434,8 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
     constexpr const lane_spans& chunks = wide_chunks<Ops::lanes>;
     constexpr int vectors = wide_chunk_lanes / Ops::lanes;
     const vector lanes_c = Ops::splat(c);
-    // The last chunk is whole only from wide_from on, so that the loop ends within the list.
+    // The last chunk is whole only from wide_from on, and the caller takes c below it, so
+    // that the loop ends within the list.
     int i = 0;
     for (; chunks.span[i].whole_from <= c; ++i) {
         const lane_span chunk = chunks.span[i];
@@ -439,14 +447,18 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
 }
 
 // The first step: vector 0 with its lanes' own limits, then chunk by chunk, each ended by
-// one comparison of its smallest quotient with its limit. A candidate below 6143 * 6142
-// ends in it, the wide step's chunks after the first step's; the others go on.
-template <typename Ops, bool passed>
+// one comparison of its smallest quotient with its limit; after_pass, for a candidate
+// that a pass has left, from the first chunk that the pass does not cover. A candidate
+// below 6143 * 6142 ends in it, the wide step's chunks after the first step's; the others
+// go on.
+template <typename Ops, bool after_pass>
 PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
 {
     using vector = typename Ops::vector;
     constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
-    constexpr int skipped = passed ? chunks_within_pass<Ops::lanes>() : 0;
+    constexpr int skipped = after_pass ? chunks_covered_by_pass<Ops::lanes>() : 0;
+    // Chunk 0, vector 0, when it is not skipped, is taken on its own first.
+    constexpr int first_in_loop = skipped > 1 ? skipped : 1;
     auto verdict = [](bool divides) {
         return divides ? first_step_verdict::divides : first_step_verdict::none_divides;
     };
@@ -460,7 +472,7 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
             return first_step_verdict::divides;
     }
     PRIMI_UNROLL(16)
-    for (int i = skipped > 1 ? skipped : 1; i < chunks.count; ++i) {
+    for (int i = first_in_loop; i < chunks.count; ++i) {
         const lane_span chunk = chunks.span[i];
         if (chunk.whole_from > c)
             return verdict(first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end));
@@ -668,10 +680,10 @@ template <typename Ops>
 // ---- The whole step --------------------------------------------------------------------------
 
 // Whether an odd candidate c, 5 <= c < 2^31, has a divisor among the odd d >= 3 with
-// d (d - 1) <= c; passed, for a candidate that a pass has left. Not inlined into the
+// d (d - 1) <= c; after_pass, for a candidate that a pass has left. Not inlined into the
 // passes' loop, so that the pass keeps its vectors in registers: inlined there, GCC
 // spilled them to the stack, and SSE4.1's walk took 7% longer.
-template <typename Ops, bool passed>
+template <typename Ops, bool after_pass>
 [[gnu::noinline]] bool has_trial_divisor(std::uint32_t c)
 {
     static_assert((step_lanes / Ops::lanes) % Ops::group == 0, "whole groups");
@@ -681,9 +693,9 @@ template <typename Ops, bool passed>
     static_assert(first_chunks_cover_the_step<Ops::lanes>(), "chunks that share a limit");
     static_assert(wide_chunks_cover_the_step<Ops::lanes>(), "wide chunks that share a limit");
 
-    if (!passed && three_divides(c))
+    if (!after_pass && three_divides(c))
         return true;
-    const first_step_verdict first = take_first_step<Ops, passed>(c);
+    const first_step_verdict first = take_first_step<Ops, after_pass>(c);
     if (first != first_step_verdict::goes_on)
         return first == first_step_verdict::divides;
     return later_steps_divide<Ops>(c);
@@ -697,15 +709,13 @@ template <typename Ops, bool passed>
 // step's lanes 5 to 31, by the same quotient test, one multiply and one comparison a
 // divisor for every lane at once. A divisor that divides a candidate from 31 * 30 = 930
 // up lies within its bound, d (d - 1) <= 930 <= c, and rejects it as the one-division loop
-// would; the others, about 3 in 10, go through the whole step in order, and the first
-// that it finds no divisor of is the answer. A pass's candidates reach past 2^31 - 1 only
+// would; the others, about 3 in 10, go through the rest of the step in order, and the
+// first that it finds no divisor of is the answer. A pass's candidates reach past 2^31 - 1 only
 // beyond 2147483647, which is prime and so is taken first: no candidate above it is ever
 // stepped to, and the lanes' sums, below 2^31 + 32, stay unsigned.
 
-// The pass's constants, each splatted over 16 lanes: 2 i in lane i, a pass's candidates
-// from its first, and the inverses and quotient limits of its divisors, 3 first.
-constexpr int pass_divisors = pass_last_lane + 1;
-
+// The pass's constants in 16 lanes: 2 i in lane i, a pass's candidates from its first, and
+// the inverses and quotient limits of its divisors, 3 first, each splatted.
 struct pass_table {
     alignas(64) std::uint32_t offset[16];
     alignas(64) std::uint32_t inverse[pass_divisors][16];
@@ -730,11 +740,12 @@ constexpr pass_table make_pass_table()
 inline constexpr pass_table pass_constants = make_pass_table();
 
 // The pass's table, with its address hidden from the optimiser by an empty asm statement.
-// Seeing the values, GCC and Clang turn the table's vectors back into splats of
-// immediates, which they then keep across the whole step's call in no register: GCC
-// rebuilds half of them at every pass, three instructions a vector, and Clang stores all
-// 22 on the stack at every call. Read through the hidden address, each vector is a load
-// that folds into the multiply or the comparison that uses it.
+// Seeing the values, GCC and Clang turned the table's splats back into immediates, which
+// they could keep across the whole step's call in no register: GCC rebuilt half of them
+// at every pass, three instructions a vector, and stored the others on the stack at every
+// call of next_prime_lanes, and Clang stored all 22 there. Read through the hidden
+// address, each vector is a load that folds into the multiply or the comparison that uses
+// it.
 PRIMI_INLINE const pass_table& pass_table_in_memory()
 {
     const pass_table* table = &pass_constants;

@@ -17,9 +17,9 @@
 // step is written, whatever the build's flags.
 #define PRIMI_INLINE inline __attribute__((always_inline))
 
-// A loop whose trip count the compiler knows, of at most `most`, unrolled fully. GCC's
-// count is a most; Clang takes it for a factor, and left loops of 3, 7 or 15 trips
-// rolled unless told to unroll them fully, which it then does whenever it can.
+// A loop whose trip count the compiler knows, unrolled: by GCC up to `most` times, and by
+// Clang fully, whatever `most`. Clang takes a count for a factor, and left loops of 3, 7
+// or 15 trips rolled unless told to unroll them fully.
 #if defined(__clang__)
 #define PRIMI_UNROLL(most) _Pragma("clang loop unroll(full)")
 #else
