@@ -130,34 +130,6 @@ double seconds_since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The floor's loop, over an op set: 12 independent chains of the later step's mix, 3
-// additions to 1 minimum, for `rounds` rounds. The empty asm keeps each result in a register as it
-// is, so that the compiler neither merges the additions nor drops the work.
-#define PRIMI_FLOOR_LOOP(ops)                                                                      \
-    using vector = ops::vector;                                                                    \
-    vector chain[12];                                                                              \
-    for (int v = 0; v < 12; ++v)                                                                   \
-        chain[v] = ops::splat(seed + static_cast<std::uint32_t>(v));                               \
-    const vector stride = ops::splat(seed | 1u);                                                   \
-    for (long round = 0; round < rounds; ++round) {                                                \
-        for (int v = 0; v < 12; ++v) {                                                             \
-            chain[v] = ops::add(chain[v], stride);                                                 \
-            __asm__ volatile("" : "+v"(chain[v]));                                                 \
-            chain[v] = ops::add(chain[v], stride);                                                 \
-            __asm__ volatile("" : "+v"(chain[v]));                                                 \
-            chain[v] = ops::add(chain[v], stride);                                                 \
-            __asm__ volatile("" : "+v"(chain[v]));                                                 \
-            chain[v] = ops::low(chain[v], stride);                                                 \
-        }                                                                                          \
-    }                                                                                              \
-    std::uint32_t sum = 0;                                                                         \
-    for (int v = 0; v < 12; ++v) {                                                                 \
-        std::uint32_t first_lane = 0;                                                              \
-        std::memcpy(&first_lane, &chain[v], sizeof first_lane);                                    \
-        sum += first_lane;                                                                         \
-    }                                                                                              \
-    return sum;
-
 } // namespace
 
 #if PRIMI_X86_KERNELS
@@ -175,25 +147,73 @@ PRIMI_TARGET_REGION("sse4.1")
 #include "common/next_prime/ops/sse41.hpp"
 PRIMI_END_TARGET_REGION
 
+// Each unit's floor loops, with as many chains as its registers hold beside the loop's
+// constant and a spare: 16 in AVX-512's 32, 12 in AVX2's and SSE4.1's 16, enough to keep
+// 4 vector pipes busy at 2 cycles an addition or a minimum.
+PRIMI_TARGET_REGION("avx512f")
+namespace avx512_floor {
+using ops = avx512_ops;
+constexpr int chains = 16;
+#include "bench/floor_loops.hpp"
+} // namespace avx512_floor
+PRIMI_END_TARGET_REGION
+PRIMI_TARGET_REGION("avx2")
+namespace avx2_floor {
+using ops = avx2_ops;
+constexpr int chains = 12;
+#include "bench/floor_loops.hpp"
+} // namespace avx2_floor
+PRIMI_END_TARGET_REGION
+PRIMI_TARGET_REGION("sse4.1")
+namespace sse41_floor {
+using ops = sse41_ops;
+constexpr int chains = 12;
+#include "bench/floor_loops.hpp"
+} // namespace sse41_floor
+PRIMI_END_TARGET_REGION
+
 namespace {
 
-PRIMI_TARGET_REGION("avx512f")
-std::uint32_t floor_loop_avx512(std::uint32_t seed,
-                                long rounds){PRIMI_FLOOR_LOOP(avx512_ops)} PRIMI_END_TARGET_REGION
+using floor_loop = std::uint32_t (*)(std::uint32_t seed, long rounds);
 
-    PRIMI_TARGET_REGION("avx2") std::uint32_t floor_loop_avx2(std::uint32_t seed, long rounds){
-        PRIMI_FLOOR_LOOP(avx2_ops)} PRIMI_END_TARGET_REGION
-
-    PRIMI_TARGET_REGION("sse4.1") std::uint32_t floor_loop_sse41(std::uint32_t seed, long rounds){
-        PRIMI_FLOOR_LOOP(sse41_ops)} PRIMI_END_TARGET_REGION
-
-    struct unit_row {
+struct unit_row {
     const char* name;
     bool runs_here;
     next_prime_step kernel;
-    std::uint32_t (*floor_loop)(std::uint32_t seed, long rounds);
+    floor_loop mixed_rounds;
+    floor_loop multiply_rounds;
+    int chains;
     next_prime_step counting_step;
 };
+
+// The fastest of a few runs of a floor loop, each about 10^8 operations, in seconds an
+// operation: the floor is the fastest that the unit goes, and a run that another process
+// slowed says nothing of it.
+constexpr int floor_runs = 5;
+constexpr int kernel_walks = 3;
+
+double fastest_per_op(floor_loop loop, std::uint32_t seed, int chains)
+{
+    constexpr long rounds = 2000000;
+    double fastest = 0;
+    for (int run = 0; run < floor_runs; ++run) {
+        const auto started = std::chrono::steady_clock::now();
+        // The loop's asm statements are volatile: the call stays, though its sum is unused.
+        static_cast<void>(loop(seed, rounds));
+        const double seconds = seconds_since(started);
+        fastest = run == 0 || seconds < fastest ? seconds : fastest;
+    }
+    return fastest / (static_cast<double>(rounds) * chains * 4.0);
+}
+
+// The least time that the counted operations can take: every one at the additions' peak
+// rate, and the multiplies at least at theirs.
+double floor_seconds(const op_counts& ops, double per_op, double per_multiply)
+{
+    const double all = per_op * static_cast<double>(ops.arithmetic);
+    const double multiplies = per_multiply * static_cast<double>(ops.multiplies);
+    return all > multiplies ? all : multiplies;
+}
 
 template <typename Ops>
 std::int32_t counting_step(std::int32_t prime)
@@ -201,7 +221,8 @@ std::int32_t counting_step(std::int32_t prime)
     return next_prime_lanes<counting_ops<Ops::lanes, Ops::group, Ops::run>>(prime);
 }
 
-void report(const unit_row& u, bench_window w)
+// The kernel's fastest walk over its floor, or 0 where the CPU lacks the unit.
+double report(const unit_row& u, bench_window w)
 {
     counted = {};
     count_primes(w, u.counting_step);
@@ -213,21 +234,26 @@ void report(const unit_row& u, bench_window w)
                 static_cast<double>(ops.splats) / 1e6, static_cast<double>(ops.looks) / 1e6);
     if (!u.runs_here) {
         std::printf("%-7s this CPU lacks the unit: no floor, no time\n", u.name);
-        return;
+        return 0;
     }
-    // The floor's rate, from about 10^8 of its operations.
-    constexpr long rounds = 2000000;
-    const auto started = std::chrono::steady_clock::now();
-    const std::uint32_t kept = u.floor_loop(static_cast<std::uint32_t>(w.first), rounds);
-    const double per_op = seconds_since(started) / (rounds * 12.0 * 4.0);
-    const double floor = per_op * static_cast<double>(ops.arithmetic);
+    const auto seed = static_cast<std::uint32_t>(w.first);
+    const double per_op = fastest_per_op(u.mixed_rounds, seed, u.chains);
+    const double per_multiply = fastest_per_op(u.multiply_rounds, seed, u.chains);
+    const double floor = floor_seconds(ops, per_op, per_multiply);
 
-    const auto walked = std::chrono::steady_clock::now();
-    const std::int32_t primes = count_primes(w, u.kernel);
-    const double taken = seconds_since(walked);
-    std::printf("%-7s floor %.1f ms (%.3f ns an operation), kernel %.1f ms: %.2f times the "
-                "floor (%d primes, %u)\n",
-                u.name, floor * 1e3, per_op * 1e9, taken * 1e3, taken / floor, primes, kept & 1u);
+    double taken = 0;
+    std::int32_t primes = 0;
+    for (int walk = 0; walk < kernel_walks; ++walk) {
+        const auto walked = std::chrono::steady_clock::now();
+        primes = count_primes(w, u.kernel);
+        const double seconds = seconds_since(walked);
+        taken = walk == 0 || seconds < taken ? seconds : taken;
+    }
+    std::printf("%-7s floor %.1f ms (%.3f ns an operation, %.3f ns a multiply), kernel %.1f ms: "
+                "%.2f times the floor (%d primes)\n",
+                u.name, floor * 1e3, per_op * 1e9, per_multiply * 1e9, taken * 1e3, taken / floor,
+                primes);
+    return taken / floor;
 }
 
 } // namespace
@@ -243,17 +269,32 @@ int main(int argc, char** argv)
     const bench_window w = top ? top_window : walk_window;
 #if PRIMI_X86_KERNELS
     const unit_row units[] = {
-        {"avx512", __builtin_cpu_supports("avx512f") != 0, next_prime_avx512, floor_loop_avx512,
+        {"avx512", __builtin_cpu_supports("avx512f") != 0, next_prime_avx512,
+         avx512_floor::mixed_rounds, avx512_floor::multiply_rounds, avx512_floor::chains,
          counting_step<avx512_ops>},
-        {"avx2", __builtin_cpu_supports("avx2") != 0, next_prime_avx2, floor_loop_avx2,
-         counting_step<avx2_ops>},
-        {"sse41", __builtin_cpu_supports("sse4.1") != 0, next_prime_sse41, floor_loop_sse41,
+        {"avx2", __builtin_cpu_supports("avx2") != 0, next_prime_avx2, avx2_floor::mixed_rounds,
+         avx2_floor::multiply_rounds, avx2_floor::chains, counting_step<avx2_ops>},
+        {"sse41", __builtin_cpu_supports("sse4.1") != 0, next_prime_sse41,
+         sse41_floor::mixed_rounds, sse41_floor::multiply_rounds, sse41_floor::chains,
          counting_step<sse41_ops>},
     };
-    for (const unit_row& u : units)
-        report(u, w);
+    // No kernel can run below the floor of its own operations: a kernel that does shows
+    // that the floor loop is slower than the unit's peak, and its figures mean nothing.
+    constexpr double below_floor = 0.97;
+    int failed = 0;
+    for (const unit_row& u : units) {
+        const double multiple = report(u, w);
+        if (multiple > 0 && multiple < below_floor) {
+            std::fprintf(stderr,
+                         "primi_op_floor: %s ran at %.2f of its floor, below %.2f: the floor "
+                         "loop is slower than the unit's peak on this CPU\n",
+                         u.name, multiple, below_floor);
+            failed = 1;
+        }
+    }
+    return failed;
 #else
     std::printf("no x86 units in this build\n");
-#endif
     return 0;
+#endif
 }

@@ -289,9 +289,24 @@ constexpr bool later_runs_cover_the_steps()
 template <typename Ops>
 using step_vectors = typename Ops::vector[step_lanes / Ops::lanes];
 
+// The lanes' smallest of `count` vectors from v, as a tree of minima: each minimum waits
+// on at most log2(count) others before it, where a chain of them would wait on count - 1.
+template <typename Ops, int count>
+PRIMI_INLINE typename Ops::vector smallest_of(const typename Ops::vector* v)
+{
+    if constexpr (count == 1)
+        return v[0];
+    else
+        return Ops::low(smallest_of<Ops, count / 2>(v),
+                        smallest_of<Ops, count - count / 2>(v + count / 2));
+}
+
 // Walks a group of vectors `steps` later steps on, fully unrolled so that their state
 // stays in registers: each lane's smallest quotient into smallest, and each quotient and
-// difference one step up per step.
+// difference one step up per step. The group's quotients meet in a tree before they meet
+// smallest, so that smallest waits on one minimum a step, not on one a vector: a minimum
+// takes 2 cycles on some cores (Zen 5), where a chain of a group's 4 would hold each step
+// to 8 cycles and its 16 operations need 4.
 template <typename Ops, int steps>
 PRIMI_INLINE void walk_unrolled(typename Ops::vector (&q)[Ops::group],
                                 typename Ops::vector (&d1)[Ops::group],
@@ -300,9 +315,9 @@ PRIMI_INLINE void walk_unrolled(typename Ops::vector (&q)[Ops::group],
 {
     PRIMI_UNROLL(64)
     for (int k = 0; k < steps; ++k) {
+        smallest = Ops::low(smallest, smallest_of<Ops, Ops::group>(q));
         PRIMI_UNROLL(16)
         for (int b = 0; b < Ops::group; ++b) {
-            smallest = Ops::low(smallest, q[b]);
             q[b] = Ops::add(q[b], d1[b]);
             d1[b] = Ops::add(d1[b], d2[b]);
             d2[b] = Ops::add(d2[b], d3[b]);
@@ -392,7 +407,13 @@ enum class first_step_verdict { divides, none_divides, goes_on };
 template <typename Ops>
 PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, int end)
 {
-    const typename Ops::vector lanes_c = Ops::splat(c);
+    // c through an empty asm statement, so that the compilers take this last look's
+    // quotients for none of the chunk's whole look, which is a tree of constant length:
+    // GCC made a large chunk's quotients ahead of the test between the two, for both,
+    // and spilled them on a frame that every candidate then set up.
+    std::uint32_t hidden_c = c;
+    __asm__("" : "+r"(hidden_c));
+    const typename Ops::vector lanes_c = Ops::splat(hidden_c);
     typename Ops::mask divides = Ops::none();
     // Counted from 0, so that the wide step's call, whose end - first is a constant,
     // unrolls. Not PRIMI_UNROLL: Clang merges the first step's calls into one loop whose
@@ -409,24 +430,39 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, in
     return Ops::any(divides);
 }
 
-// Whether a lane of the first step's vectors first to end - 1, a chunk taken whole, divides
-// c: their smallest quotient, a multiply a vector and a minimum for each after the first,
-// compared once with the chunk's limit.
-template <typename Ops>
-PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, int end,
-                                      std::uint32_t limit)
+// The lanes' smallest quotient over `count` of the first step's vectors, whose inverses
+// start at inverse, a multiply a vector, their minima in a tree: the chunk's one
+// comparison then waits on log2(count) minima after the multiplies, not on count - 1, and
+// so does the branch on it that ends most candidates. Each vector's inverses lie at a
+// constant offset from inverse, so that the compilers address them all from one register.
+template <typename Ops, int count>
+PRIMI_INLINE typename Ops::vector smallest_quotient(typename Ops::vector lanes_c,
+                                                    const std::uint32_t* inverse)
 {
-    typename Ops::vector smallest = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, first));
-    PRIMI_UNROLL(16)
-    for (int v = first + 1; v < end; ++v)
-        smallest = Ops::low(smallest, Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v)));
-    return Ops::any(Ops::at_most(smallest, Ops::splat(limit)));
+    if constexpr (count == 1)
+        return Ops::mul(lanes_c, Ops::load(inverse));
+    else
+        return Ops::low(
+            smallest_quotient<Ops, count / 2>(lanes_c, inverse),
+            smallest_quotient<Ops, count - count / 2>(lanes_c, inverse + count / 2 * Ops::lanes));
 }
 
-// The wide step's chunks, for a candidate from 767 * 766 up to below 6143 * 6142, which
-// every chunk of the first step has taken whole and found no divisor of: chunk by chunk,
-// each taken whole by whole_chunk_divides, up to the chunk that its bound falls in.
-// Whether a lane divides.
+// Whether a lane of `count` of the first step's vectors from first, a chunk taken whole,
+// divides c: their smallest quotient, compared once with the chunk's limit.
+template <typename Ops, int count>
+PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, std::uint32_t limit)
+{
+    const std::uint32_t* inverse =
+        first_step.inverse + static_cast<std::ptrdiff_t>(first) * Ops::lanes;
+    return Ops::any(
+        Ops::at_most(smallest_quotient<Ops, count>(lanes_c, inverse), Ops::splat(limit)));
+}
+
+// The wide step's chunks, for a candidate from 767 * 766 on, which every chunk of the
+// first step has taken whole and found no divisor of: chunk by chunk, each taken whole by
+// whole_chunk_divides, up to the chunk that its bound falls in, or the list's last, which
+// is whole only from 6143 * 6142 on: taken within the bound, it counts every lane that
+// divides up to 6143 for any c. Whether a lane divides.
 template <typename Ops>
 PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
 {
@@ -434,54 +470,60 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
     constexpr const lane_spans& chunks = wide_chunks<Ops::lanes>;
     constexpr int vectors = wide_chunk_lanes / Ops::lanes;
     const vector lanes_c = Ops::splat(c);
-    // The last chunk is whole only from wide_from on, and the caller takes c below it, so
-    // that the loop ends within the list.
     int i = 0;
-    for (; chunks.span[i].whole_from <= c; ++i) {
-        const lane_span chunk = chunks.span[i];
-        if (whole_chunk_divides<Ops>(lanes_c, chunk.first, chunk.first + vectors, chunk.limit))
+    for (; i < chunks.count - 1 && chunks.span[i].whole_from <= c; ++i)
+        if (whole_chunk_divides<Ops, vectors>(lanes_c, chunks.span[i].first, chunks.span[i].limit))
             return true;
-    }
     return first_lanes_divide_within_bound<Ops>(c, chunks.span[i].first,
                                                 chunks.span[i].first + vectors);
 }
 
-// The first step: vector 0 with its lanes' own limits, then chunk by chunk, each ended by
-// one comparison of its smallest quotient with its limit; after_pass, for a candidate
-// that a pass has left, from the first chunk that the pass does not cover. A candidate
-// below 6143 * 6142 ends in it, the wide step's chunks after the first step's; the others
-// go on.
+PRIMI_INLINE first_step_verdict verdict_of(bool divides)
+{
+    return divides ? first_step_verdict::divides : first_step_verdict::none_divides;
+}
+
+// The first step's chunks from chunk i on, each ended by one comparison of its smallest
+// quotient with its limit, up to the one that the bound falls in; a candidate below
+// 6143 * 6142 then ends in the wide step's chunks, and the others go on. A template of
+// the chunk, so that each chunk's length is a constant and its minima a tree.
+template <typename Ops, int i>
+PRIMI_INLINE first_step_verdict first_chunks_from(std::uint32_t c, typename Ops::vector lanes_c)
+{
+    constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
+    if constexpr (i == chunks.count) {
+        if (c >= wide_from)
+            return first_step_verdict::goes_on;
+        return verdict_of(wide_lanes_divide<Ops>(c));
+    } else {
+        constexpr lane_span chunk = chunks.span[i];
+        if (chunk.whole_from > c)
+            return verdict_of(first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end));
+        if (whole_chunk_divides<Ops, chunk.end - chunk.first>(lanes_c, chunk.first, chunk.limit))
+            return first_step_verdict::divides;
+        return first_chunks_from<Ops, i + 1>(c, lanes_c);
+    }
+}
+
+// The first step: vector 0 with its lanes' own limits, then chunk by chunk; after_pass,
+// for a candidate that a pass has left, from the first chunk that the pass does not cover.
 template <typename Ops, bool after_pass>
 PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
 {
     using vector = typename Ops::vector;
     constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
     constexpr int skipped = after_pass ? chunks_covered_by_pass<Ops::lanes>() : 0;
-    // Chunk 0, vector 0, when it is not skipped, is taken on its own first.
-    constexpr int first_in_loop = skipped > 1 ? skipped : 1;
-    auto verdict = [](bool divides) {
-        return divides ? first_step_verdict::divides : first_step_verdict::none_divides;
-    };
 
     const vector lanes_c = Ops::splat(c);
     if constexpr (skipped == 0) {
+        // Chunk 0, vector 0, with its lanes' own limits.
         if (chunks.span[0].whole_from > c)
-            return verdict(first_lanes_divide_within_bound<Ops>(c, 0, 1));
+            return verdict_of(first_lanes_divide_within_bound<Ops>(c, 0, 1));
         const vector first = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
         if (Ops::any(Ops::at_most(first, table_vector<Ops>(first_step.limit, 0))))
             return first_step_verdict::divides;
     }
-    PRIMI_UNROLL(16)
-    for (int i = first_in_loop; i < chunks.count; ++i) {
-        const lane_span chunk = chunks.span[i];
-        if (chunk.whole_from > c)
-            return verdict(first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end));
-        if (whole_chunk_divides<Ops>(lanes_c, chunk.first, chunk.end, chunk.limit))
-            return first_step_verdict::divides;
-    }
-    if (c >= wide_from)
-        return first_step_verdict::goes_on;
-    return verdict(wide_lanes_divide<Ops>(c));
+    return first_chunks_from<Ops, (skipped > 1 ? skipped : 1)>(c, lanes_c);
 }
 
 // ---- The bound and the last step -----------------------------------------------------------
@@ -583,24 +625,43 @@ constexpr bool differences_walk_the_inverses()
 }
 static_assert(differences_walk_the_inverses(), "the differences walk every later inverse");
 
+// The later steps' state of each of the step's lanes: the quotients, their first and
+// second differences, and the constant third ones. In one struct, so that a group's
+// vectors of all four lie at constant offsets from one address, and the loop over the
+// groups keeps one pointer for them, not four: with four, and the bits of a run's length
+// that it tests, GCC had too few general registers and reloaded the loop's bound from
+// the stack at every group.
+template <typename Ops>
+struct walk_state {
+    step_vectors<Ops> quotient;
+    step_vectors<Ops> delta1;
+    step_vectors<Ops> delta2;
+    step_vectors<Ops> delta3;
+};
+
 // For the candidates that go on past the first step, from 6143 * 6142 up: checks step 1
-// whole as its quotients q(1) are made, and leaves in quotient, delta1, delta2 and delta3
-// the state of the walk: q(2), q(3) - q(2), the second difference at k = 2, and the
+// whole as its quotients q(1) are made, the group's in a tree, and leaves in state the
+// state of the walk: q(2), q(3) - q(2), the second difference at k = 2, and the
 // third, which is constant. Whether step 1 divides.
 template <typename Ops>
-PRIMI_INLINE bool set_up_differences(std::uint32_t c, step_vectors<Ops>& quotient,
-                                     step_vectors<Ops>& delta1, step_vectors<Ops>& delta2,
-                                     step_vectors<Ops>& delta3)
+PRIMI_INLINE bool set_up_differences(std::uint32_t c, walk_state<Ops>& state)
 {
     using vector = typename Ops::vector;
+    constexpr int group = Ops::group;
     const vector lanes_c = Ops::splat(c);
     vector smallest = Ops::splat(0xFFFFFFFFu);
-    for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
-        smallest = Ops::low(smallest, Ops::mul(lanes_c, table_vector<Ops>(later_step.step_one, v)));
-        quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.step_two, v));
-        delta1[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
-        delta2[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
-        delta3[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.third_difference, v));
+    for (int first = 0; first < step_lanes / Ops::lanes; first += group) {
+        vector step_one[group];
+        PRIMI_UNROLL(16)
+        for (int b = 0; b < group; ++b) {
+            const int v = first + b;
+            step_one[b] = Ops::mul(lanes_c, table_vector<Ops>(later_step.step_one, v));
+            state.quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.step_two, v));
+            state.delta1[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
+            state.delta2[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
+            state.delta3[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.third_difference, v));
+        }
+        smallest = Ops::low(smallest, smallest_of<Ops, group>(step_one));
     }
     return Ops::any(Ops::at_most(smallest, Ops::splat(later_runs<Ops::run>.span[0].limit)));
 }
@@ -612,9 +673,7 @@ PRIMI_INLINE bool set_up_differences(std::uint32_t c, step_vectors<Ops>& quotien
 // whole is the last. A function of its own, so that the compilers allocate the group's
 // registers for this loop alone.
 template <typename Ops>
-[[gnu::noinline]] bool later_runs_divide(std::uint32_t c, step_vectors<Ops>& quotient,
-                                         step_vectors<Ops>& delta1, step_vectors<Ops>& delta2,
-                                         const step_vectors<Ops>& delta3)
+[[gnu::noinline]] bool later_runs_divide(std::uint32_t c, walk_state<Ops>& state)
 {
     using vector = typename Ops::vector;
     constexpr int group = Ops::group;
@@ -638,27 +697,27 @@ template <typename Ops>
                 vector d2[group];
                 PRIMI_UNROLL(16)
                 for (int b = 0; b < group; ++b) {
-                    q[b] = quotient[first + b];
-                    d1[b] = delta1[first + b];
-                    d2[b] = delta2[first + b];
+                    q[b] = state.quotient[first + b];
+                    d1[b] = state.delta1[first + b];
+                    d2[b] = state.delta2[first + b];
                 }
                 vector smallest = q[0];
-                walk_steps<Ops, Ops::run>(whole_end - run.first, q, d1, d2, delta3 + first,
+                walk_steps<Ops, Ops::run>(whole_end - run.first, q, d1, d2, state.delta3 + first,
                                           smallest);
                 if (Ops::any(Ops::at_most(smallest, limit)))
                     return true;
                 PRIMI_UNROLL(16)
                 for (int b = 0; b < group; ++b) {
-                    quotient[first + b] = q[b];
-                    delta1[first + b] = d1[b];
-                    delta2[first + b] = d2[b];
+                    state.quotient[first + b] = q[b];
+                    state.delta1[first + b] = d1[b];
+                    state.delta2[first + b] = d2[b];
                 }
             }
         }
 
         if (whole_end < run.end)
             return last_step_divides<Ops>(c, lane_stride * static_cast<std::uint32_t>(whole_end),
-                                          limit, quotient);
+                                          limit, state.quotient);
     }
     return false;
 }
@@ -669,12 +728,8 @@ template <typename Ops>
 template <typename Ops>
 [[gnu::noinline]] bool later_steps_divide(std::uint32_t c)
 {
-    step_vectors<Ops> quotient;
-    step_vectors<Ops> delta1;
-    step_vectors<Ops> delta2;
-    step_vectors<Ops> delta3;
-    return set_up_differences<Ops>(c, quotient, delta1, delta2, delta3)
-           || later_runs_divide<Ops>(c, quotient, delta1, delta2, delta3);
+    walk_state<Ops> state;
+    return set_up_differences<Ops>(c, state) || later_runs_divide<Ops>(c, state);
 }
 
 // ---- The whole step --------------------------------------------------------------------------
