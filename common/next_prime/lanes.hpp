@@ -402,32 +402,37 @@ constexpr int chunks_covered_by_pass()
 // steps must go on.
 enum class first_step_verdict { divides, none_divides, goes_on };
 
-// Whether a lane of the first step's vectors first to end - 1 divides c, counting only the
-// lanes with d (d - 1) <= c: the last look at the candidate.
-template <typename Ops>
-PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first, int end)
+// The lanes of `count` of the first step's vectors from vector v + at that divide c and
+// have d (d - 1) <= c, the vectors' sets joined in a tree, so that the last look's one
+// branch waits on log2(count) of them, not on count - 1.
+template <typename Ops, int count, int at = 0>
+PRIMI_INLINE typename Ops::mask lanes_within_bound_dividing(typename Ops::vector lanes_c,
+                                                            std::ptrdiff_t v)
+{
+    if constexpr (count == 1) {
+        const std::ptrdiff_t from = (v + at) * Ops::lanes;
+        const typename Ops::vector q = Ops::mul(lanes_c, Ops::load(first_step.inverse + from));
+        const typename Ops::mask past = Ops::at_most(lanes_c, Ops::load(first_step.past + from));
+        return Ops::but_not(Ops::at_most(q, Ops::load(first_step.limit + from)), past);
+    } else {
+        return Ops::either(
+            lanes_within_bound_dividing<Ops, count / 2, at>(lanes_c, v),
+            lanes_within_bound_dividing<Ops, count - count / 2, at + count / 2>(lanes_c, v));
+    }
+}
+
+// Whether a lane of `count` of the first step's vectors from first divides c, counting
+// only the lanes with d (d - 1) <= c: the last look at the candidate.
+template <typename Ops, int count>
+PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first)
 {
     // c through an empty asm statement, so that the compilers take this last look's
-    // quotients for none of the chunk's whole look, which is a tree of constant length:
-    // GCC made a large chunk's quotients ahead of the test between the two, for both,
-    // and spilled them on a frame that every candidate then set up.
+    // quotients for none of the chunk's whole look: GCC made a large chunk's quotients
+    // ahead of the test between the two, for both, and spilled them on a frame that every
+    // candidate then set up.
     std::uint32_t hidden_c = c;
     __asm__("" : "+r"(hidden_c));
-    const typename Ops::vector lanes_c = Ops::splat(hidden_c);
-    typename Ops::mask divides = Ops::none();
-    // Counted from 0, so that the wide step's call, whose end - first is a constant,
-    // unrolls. Not PRIMI_UNROLL: Clang merges the first step's calls into one loop whose
-    // bounds it knows only at run time, and would warn that it cannot unroll that one.
-#pragma GCC unroll 16
-    for (int i = 0; i < end - first; ++i) {
-        const int v = first + i;
-        const typename Ops::vector q = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, v));
-        const typename Ops::mask past =
-            Ops::at_most(lanes_c, table_vector<Ops>(first_step.past, v));
-        const typename Ops::mask within = Ops::at_most(q, table_vector<Ops>(first_step.limit, v));
-        divides = Ops::either(divides, Ops::but_not(within, past));
-    }
-    return Ops::any(divides);
+    return Ops::any(lanes_within_bound_dividing<Ops, count>(Ops::splat(hidden_c), first));
 }
 
 // The lanes' smallest quotient over `count` of the first step's vectors, whose inverses
@@ -474,8 +479,7 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
     for (; i < chunks.count - 1 && chunks.span[i].whole_from <= c; ++i)
         if (whole_chunk_divides<Ops, vectors>(lanes_c, chunks.span[i].first, chunks.span[i].limit))
             return true;
-    return first_lanes_divide_within_bound<Ops>(c, chunks.span[i].first,
-                                                chunks.span[i].first + vectors);
+    return first_lanes_divide_within_bound<Ops, vectors>(c, chunks.span[i].first);
 }
 
 PRIMI_INLINE first_step_verdict verdict_of(bool divides)
@@ -498,7 +502,8 @@ PRIMI_INLINE first_step_verdict first_chunks_from(std::uint32_t c, typename Ops:
     } else {
         constexpr lane_span chunk = chunks.span[i];
         if (chunk.whole_from > c)
-            return verdict_of(first_lanes_divide_within_bound<Ops>(c, chunk.first, chunk.end));
+            return verdict_of(
+                first_lanes_divide_within_bound<Ops, chunk.end - chunk.first>(c, chunk.first));
         if (whole_chunk_divides<Ops, chunk.end - chunk.first>(lanes_c, chunk.first, chunk.limit))
             return first_step_verdict::divides;
         return first_chunks_from<Ops, i + 1>(c, lanes_c);
@@ -518,7 +523,7 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
     if constexpr (skipped == 0) {
         // Chunk 0, vector 0, with its lanes' own limits.
         if (chunks.span[0].whole_from > c)
-            return verdict_of(first_lanes_divide_within_bound<Ops>(c, 0, 1));
+            return verdict_of(first_lanes_divide_within_bound<Ops, 1>(c, 0));
         const vector first = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
         if (Ops::any(Ops::at_most(first, table_vector<Ops>(first_step.limit, 0))))
             return first_step_verdict::divides;
@@ -537,6 +542,26 @@ PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
 // lies in it or before it, and it counts exactly its own lanes up to m: when it ends,
 // every divisor up to m has been tried, and none above.
 
+// The lanes of `count` of the later step's vectors from vector at, whose divisors are
+// base + d and whose quotients are q, that divide c and have d (d - 1) <= c, the vectors'
+// sets joined in a tree.
+template <typename Ops, int count, int at = 0>
+PRIMI_INLINE typename Ops::mask
+last_lanes_dividing(typename Ops::vector lanes_c, typename Ops::vector lanes_base,
+                    typename Ops::vector limit, const typename Ops::vector* q)
+{
+    using vector = typename Ops::vector;
+    if constexpr (count == 1) {
+        const vector d = Ops::add(lanes_base, table_vector<Ops>(first_step.divisor, at));
+        const vector past = Ops::sub(Ops::mul(d, Ops::sub(d, Ops::splat(1))), Ops::splat(1));
+        return Ops::but_not(Ops::at_most(q[at], limit), Ops::at_most(lanes_c, past));
+    } else {
+        return Ops::either(last_lanes_dividing<Ops, count / 2, at>(lanes_c, lanes_base, limit, q),
+                           last_lanes_dividing<Ops, count - count / 2, at + count / 2>(
+                               lanes_c, lanes_base, limit, q));
+    }
+}
+
 // Whether a lane of the later step whose divisors are 768 k + d divides c, from the lanes'
 // quotients at that step and the limit of its run: a lane counts only while its divisor
 // has d (d - 1) <= c.
@@ -544,19 +569,10 @@ template <typename Ops>
 PRIMI_INLINE bool last_step_divides(std::uint32_t c, std::uint32_t base, typename Ops::vector limit,
                                     const step_vectors<Ops>& quotient)
 {
-    using vector = typename Ops::vector;
     if ((base + 1) * base > c)
         return false;
-    const vector lanes_c = Ops::splat(c);
-    const vector lanes_base = Ops::splat(base);
-    typename Ops::mask divides = Ops::none();
-    for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
-        const vector d = Ops::add(lanes_base, table_vector<Ops>(first_step.divisor, v));
-        const vector past = Ops::sub(Ops::mul(d, Ops::sub(d, Ops::splat(1))), Ops::splat(1));
-        divides = Ops::either(
-            divides, Ops::but_not(Ops::at_most(quotient[v], limit), Ops::at_most(lanes_c, past)));
-    }
-    return Ops::any(divides);
+    return Ops::any(last_lanes_dividing<Ops, step_lanes / Ops::lanes>(
+        Ops::splat(c), Ops::splat(base), limit, quotient));
 }
 
 // ---- Step 1 and the setup of the differences -----------------------------------------------
