@@ -435,11 +435,12 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first)
     return Ops::any(lanes_within_bound_dividing<Ops, count>(Ops::splat(hidden_c), first));
 }
 
-// The lanes' smallest quotient over `count` of the first step's vectors, whose inverses
-// start at inverse, a multiply a vector, their minima in a tree: the chunk's one
-// comparison then waits on log2(count) minima after the multiplies, not on count - 1, and
-// so does the branch on it that ends most candidates. Each vector's inverses lie at a
-// constant offset from inverse, so that the compilers address them all from one register.
+// The lanes' smallest quotient over `count` vectors of a table's inverses from inverse (a
+// chunk of the first step's, or step 1's), a multiply a vector, their minima in a tree:
+// the one comparison then waits on log2(count) minima after the multiplies, not on
+// count - 1, and so does the branch on it that ends most candidates. Each vector's
+// inverses lie at a constant offset from inverse, so that the compilers address them all
+// from one register.
 template <typename Ops, int count>
 PRIMI_INLINE typename Ops::vector smallest_quotient(typename Ops::vector lanes_c,
                                                     const std::uint32_t* inverse)
@@ -656,29 +657,22 @@ struct walk_state {
 };
 
 // For the candidates that go on past the first step, from 6143 * 6142 up: checks step 1
-// whole as its quotients q(1) are made, the group's in a tree, and leaves in state the
-// state of the walk: q(2), q(3) - q(2), the second difference at k = 2, and the
+// whole, its quotients q(1) in a tree as a chunk's are, and leaves in state the state of
+// the walk: q(2), q(3) - q(2), the second difference at k = 2, and the
 // third, which is constant. Whether step 1 divides.
 template <typename Ops>
 PRIMI_INLINE bool set_up_differences(std::uint32_t c, walk_state<Ops>& state)
 {
     using vector = typename Ops::vector;
-    constexpr int group = Ops::group;
     const vector lanes_c = Ops::splat(c);
-    vector smallest = Ops::splat(0xFFFFFFFFu);
-    for (int first = 0; first < step_lanes / Ops::lanes; first += group) {
-        vector step_one[group];
-        PRIMI_UNROLL(16)
-        for (int b = 0; b < group; ++b) {
-            const int v = first + b;
-            step_one[b] = Ops::mul(lanes_c, table_vector<Ops>(later_step.step_one, v));
-            state.quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.step_two, v));
-            state.delta1[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
-            state.delta2[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
-            state.delta3[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.third_difference, v));
-        }
-        smallest = Ops::low(smallest, smallest_of<Ops, group>(step_one));
+    for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
+        state.quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.step_two, v));
+        state.delta1[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
+        state.delta2[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
+        state.delta3[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.third_difference, v));
     }
+    const vector smallest =
+        smallest_quotient<Ops, step_lanes / Ops::lanes>(lanes_c, later_step.step_one);
     return Ops::any(Ops::at_most(smallest, Ops::splat(later_runs<Ops::run>.span[0].limit)));
 }
 
