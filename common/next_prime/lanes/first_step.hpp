@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/next_prime/lanes/passes.hpp"
+#include "common/next_prime/lanes/tables.hpp"
+
+// ---- The first step ----------------------------------------------------------------------
+
+// What the first step finds: a divisor, that there is none up to m, or that the later
+// steps must go on.
+enum class first_step_verdict { divides, none_divides, goes_on };
+
+// The lanes of `count` of the first step's vectors from vector v + at that divide c and
+// have d (d - 1) <= c, the vectors' sets joined in a tree, so that the last look's one
+// branch waits on log2(count) of them, not on count - 1.
+template <typename Ops, int count, int at = 0>
+PRIMI_INLINE typename Ops::mask lanes_within_bound_dividing(typename Ops::vector lanes_c,
+                                                            std::ptrdiff_t v)
+{
+    if constexpr (count == 1) {
+        const std::ptrdiff_t from = (v + at) * Ops::lanes;
+        const typename Ops::vector q = Ops::mul(lanes_c, Ops::load(first_step.inverse + from));
+        const typename Ops::mask past = Ops::at_most(lanes_c, Ops::load(first_step.past + from));
+        return Ops::but_not(Ops::at_most(q, Ops::load(first_step.limit + from)), past);
+    } else {
+        return Ops::either(
+            lanes_within_bound_dividing<Ops, count / 2, at>(lanes_c, v),
+            lanes_within_bound_dividing<Ops, count - count / 2, at + count / 2>(lanes_c, v));
+    }
+}
+
+// Whether a lane of `count` of the first step's vectors from first divides c, counting
+// only the lanes with d (d - 1) <= c: the last look at the candidate.
+template <typename Ops, int count>
+PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first)
+{
+    // c through an empty asm statement, so that the compilers take this last look's
+    // quotients for none of the chunk's whole look: GCC made a large chunk's quotients
+    // ahead of the test between the two, for both, and spilled them on a frame that every
+    // candidate then set up.
+    std::uint32_t hidden_c = c;
+    __asm__("" : "+r"(hidden_c));
+    return Ops::any(lanes_within_bound_dividing<Ops, count>(Ops::splat(hidden_c), first));
+}
+
+// The lanes' smallest quotient over `count` vectors of a table's inverses from inverse (a
+// chunk of the first step's, or step 1's), a multiply a vector, their minima in a tree:
+// the one comparison then waits on log2(count) minima after the multiplies, not on
+// count - 1, and so does the branch on it that ends most candidates. Each vector's
+// inverses lie at a constant offset from inverse, so that the compilers address them all
+// from one register.
+template <typename Ops, int count>
+PRIMI_INLINE typename Ops::vector smallest_quotient(typename Ops::vector lanes_c,
+                                                    const std::uint32_t* inverse)
+{
+    if constexpr (count == 1)
+        return Ops::mul(lanes_c, Ops::load(inverse));
+    else
+        return Ops::low(
+            smallest_quotient<Ops, count / 2>(lanes_c, inverse),
+            smallest_quotient<Ops, count - count / 2>(lanes_c, inverse + count / 2 * Ops::lanes));
+}
+
+// Whether a lane of `count` of the first step's vectors from first, a chunk taken whole,
+// divides c: their smallest quotient, compared once with the chunk's limit.
+template <typename Ops, int count>
+PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, std::uint32_t limit)
+{
+    const std::uint32_t* inverse =
+        first_step.inverse + static_cast<std::ptrdiff_t>(first) * Ops::lanes;
+    return Ops::any(
+        Ops::at_most(smallest_quotient<Ops, count>(lanes_c, inverse), Ops::splat(limit)));
+}
+
+// The wide step's chunks, for a candidate from 767 * 766 on, which every chunk of the
+// first step has taken whole and found no divisor of: chunk by chunk, each taken whole by
+// whole_chunk_divides, up to the chunk that its bound falls in, or the list's last, which
+// is whole only from 6143 * 6142 on: taken within the bound, it counts every lane that
+// divides up to 6143 for any c. Whether a lane divides.
+template <typename Ops>
+PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
+{
+    using vector = typename Ops::vector;
+    constexpr const lane_spans& chunks = wide_chunks<Ops::lanes>;
+    constexpr int vectors = wide_chunk_lanes / Ops::lanes;
+    const vector lanes_c = Ops::splat(c);
+    int i = 0;
+    for (; i < chunks.count - 1 && chunks.span[i].whole_from <= c; ++i)
+        if (whole_chunk_divides<Ops, vectors>(lanes_c, chunks.span[i].first, chunks.span[i].limit))
+            return true;
+    return first_lanes_divide_within_bound<Ops, vectors>(c, chunks.span[i].first);
+}
+
+PRIMI_INLINE first_step_verdict verdict_of(bool divides)
+{
+    return divides ? first_step_verdict::divides : first_step_verdict::none_divides;
+}
+
+// The first step's chunks from chunk i on, each ended by one comparison of its smallest
+// quotient with its limit, up to the one that the bound falls in; a candidate below
+// 6143 * 6142 then ends in the wide step's chunks, and the others go on. A template of
+// the chunk, so that each chunk's length is a constant and its minima a tree.
+template <typename Ops, int i>
+PRIMI_INLINE first_step_verdict first_chunks_from(std::uint32_t c, typename Ops::vector lanes_c)
+{
+    constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
+    if constexpr (i == chunks.count) {
+        if (c >= wide_from)
+            return first_step_verdict::goes_on;
+        return verdict_of(wide_lanes_divide<Ops>(c));
+    } else {
+        constexpr lane_span chunk = chunks.span[i];
+        if (chunk.whole_from > c)
+            return verdict_of(
+                first_lanes_divide_within_bound<Ops, chunk.end - chunk.first>(c, chunk.first));
+        if (whole_chunk_divides<Ops, chunk.end - chunk.first>(lanes_c, chunk.first, chunk.limit))
+            return first_step_verdict::divides;
+        return first_chunks_from<Ops, i + 1>(c, lanes_c);
+    }
+}
+
+// The first step: vector 0 with its lanes' own limits, then chunk by chunk; after_pass,
+// for a candidate that a pass has left, from the first chunk that the pass does not cover.
+template <typename Ops, bool after_pass>
+PRIMI_INLINE first_step_verdict take_first_step(std::uint32_t c)
+{
+    using vector = typename Ops::vector;
+    constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
+    constexpr int skipped = after_pass ? chunks_covered_by_pass<Ops::lanes>() : 0;
+
+    const vector lanes_c = Ops::splat(c);
+    if constexpr (skipped == 0) {
+        // Chunk 0, vector 0, with its lanes' own limits.
+        if (chunks.span[0].whole_from > c)
+            return verdict_of(first_lanes_divide_within_bound<Ops, 1>(c, 0));
+        const vector first = Ops::mul(lanes_c, table_vector<Ops>(first_step.inverse, 0));
+        if (Ops::any(Ops::at_most(first, table_vector<Ops>(first_step.limit, 0))))
+            return first_step_verdict::divides;
+    }
+    return first_chunks_from<Ops, (skipped > 1 ? skipped : 1)>(c, lanes_c);
+}
