@@ -32,7 +32,7 @@ else()
                 $<TARGET_FILE:elencora> "${PROJECT_SOURCE_DIR}/tests/harness/wine32-root"
                 "${PRIMI_WINE32_CACHE}" ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
-set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600
+set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 1800
     ENVIRONMENT "${primi_wine_environment}" LABELS windows SKIP_RETURN_CODE 77)
 
 add_test(NAME wine.stop COMMAND "${primi_wine_fixture}" stop "${PRIMI_WINESERVER}")

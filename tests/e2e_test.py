@@ -6,7 +6,14 @@ Usage: e2e_test.py --suite {dialogue,live,faults,broken} [--launcher COMMAND] [-
 
 --launcher runs the program through another command (Wine for the Windows programs,
 valgrind); --crlf maps every line end typed and expected to CR LF, as on a Windows
-console; --memory-limit caps the address space of the program in the faults suite.
+console; --memory-limit caps the address space of the program in the faults suite;
+--budget gives the whole suite its seconds (by default 270), within the test's own
+timeout.
+
+Every wait of the suite, for a run to end or for bytes to arrive, lasts as long as the
+suite's budget has left, not a fixed time of its own: on a busy machine a Windows
+program's first start under Wine and qemu can take tens of seconds, and slower is no
+failure. A program that truly hangs fails the suite when its budget runs out.
 The broken suite is the part of the faults suite that needs no Linux process: standard
 output closed or full.
 """
@@ -22,7 +29,7 @@ import sys
 import threading
 import time
 
-TIMEOUT = 60
+budget_ends = 0.0
 
 PROMPTS = {
     "elencora": b"Genera numeri primi fino a: ",
@@ -34,6 +41,11 @@ launcher = []
 SKIPPED = 77
 line_end = b"\n"
 memory_limit = None
+
+
+def left():
+    """The seconds that the suite's budget has left, at least a tenth of one."""
+    return max(0.1, budget_ends - time.monotonic())
 
 
 def command(program):
@@ -69,7 +81,7 @@ def listing(limit):
 
 def run(program, typed, **kwargs):
     return subprocess.run(
-        command(program), input=console(typed), capture_output=True, timeout=TIMEOUT,
+        command(program), input=console(typed), capture_output=True, timeout=left(),
         **kwargs
     )
 
@@ -185,7 +197,7 @@ def suite_live(name, program):
     proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
     try:
-        shown = read_exactly(proc.stdout, len(prompt), 20)
+        shown = read_exactly(proc.stdout, len(prompt), left())
         check(shown == prompt, f"before any input: {shown!r}")
         check(proc.poll() is None, "ended before any input")
 
@@ -197,7 +209,7 @@ def suite_live(name, program):
         typed, first = console(typed), console(first)
         proc.stdin.write(typed)
         proc.stdin.flush()
-        arrived = read_exactly(proc.stdout, len(first), 20)
+        arrived = read_exactly(proc.stdout, len(first), left())
         check(arrived == first, f"after {typed!r}: {arrived!r}")
         check(proc.poll() is None, "ended instead of going on with the walk")
     finally:
@@ -213,13 +225,14 @@ def suite_live(name, program):
     proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
     try:
-        check(read_exactly(proc.stdout, len(prompt), 20) == prompt, "15 characters: prompt")
+        check(read_exactly(proc.stdout, len(prompt), left()) == prompt, "15 characters: prompt")
         proc.stdin.write(typed)
         proc.stdin.flush()
-        arrived = read_exactly(proc.stdout, len(heard), 1)
-        check(arrived == heard, f"15 characters, input held open: {arrived!r} within 1 s")
+        # Its result comes before any more input or the input's end: it waits on neither.
+        arrived = read_exactly(proc.stdout, len(heard), left())
+        check(arrived == heard, f"15 characters, input held open: {arrived!r}")
         try:
-            proc.wait(timeout=TIMEOUT)
+            proc.wait(timeout=left())
         except subprocess.TimeoutExpired:
             check(False, "15 characters, input held open: still running")
     finally:
@@ -244,17 +257,17 @@ def suite_live(name, program):
             typed, heard = b"2000000000\n", prompt + console(b"2\n3\n")
             proc.stdin.write(console(typed))
             proc.stdin.flush()
-            check(read_exactly(proc.stdout, len(heard), 20) == heard, f"{label}: first lines")
+            check(read_exactly(proc.stdout, len(heard), left()) == heard, f"{label}: first lines")
             proc.stdout.close()
         else:
             # Gone before the first factor, 2, whose line is written at once; the second
             # factor, 1073741789, lies minutes away.
-            check(read_exactly(proc.stdout, len(prompt), 20) == prompt, f"{label}: prompt")
+            check(read_exactly(proc.stdout, len(prompt), left()) == prompt, f"{label}: prompt")
             proc.stdout.close()
             proc.stdin.write(console(b"2147483578\n"))
         proc.stdin.close()
         try:
-            proc.wait(timeout=TIMEOUT)
+            proc.wait(timeout=left())
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
@@ -311,12 +324,12 @@ def suite_faults(name, program):
     prompt = PROMPTS[name]
 
     # Standard input closed, or a directory: no number, nothing written after the prompt.
-    result = subprocess.run(command(program), capture_output=True, timeout=TIMEOUT,
+    result = subprocess.run(command(program), capture_output=True, timeout=left(),
                             stdin=subprocess.DEVNULL, preexec_fn=lambda: os.close(0))
     expect_quiet_end("stdin closed", result, prompt)
     directory = os.open("/", os.O_RDONLY)
     try:
-        result = subprocess.run(command(program), capture_output=True, timeout=TIMEOUT,
+        result = subprocess.run(command(program), capture_output=True, timeout=left(),
                                 stdin=directory)
     finally:
         os.close(directory)
@@ -329,7 +342,7 @@ def suite_faults(name, program):
                                 stderr=subprocess.PIPE, preexec_fn=limit_memory)
         feeder = threading.Thread(target=feed_endlessly, args=(proc, chunk, 30))
         feeder.start()
-        proc.wait(timeout=TIMEOUT)
+        proc.wait(timeout=left())
         feeder.join()
         expect_quiet_end(f"endless {chunk[:1]!r}", finished(proc), prompt)
 
@@ -345,7 +358,7 @@ def suite_faults(name, program):
     check(proc.poll() is None, "endless white space: stopped waiting")
     feeder.join()
     proc.stdin.close()
-    proc.wait(timeout=TIMEOUT)
+    proc.wait(timeout=left())
     check(after - before < 1024, f"endless white space: memory grew {before} -> {after} KiB")
     expect_quiet_end("endless white space", finished(proc), prompt)
 
@@ -360,12 +373,12 @@ def suite_broken(name, program):
     quiet = b"0\n" if name == "elencora" else b"1\n"
     for typed in (walking, quiet):
         result = subprocess.run(command(program), input=typed, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, timeout=TIMEOUT,
+                                stderr=subprocess.PIPE, timeout=left(),
                                 preexec_fn=lambda: os.close(1))
         expect_quiet_end(f"stdout closed, typed {typed!r}", result, status=1)
         with open("/dev/full", "wb") as full:
             result = subprocess.run(command(program), input=typed, stdout=full,
-                                    stderr=subprocess.PIPE, timeout=TIMEOUT)
+                                    stderr=subprocess.PIPE, timeout=left())
         expect_quiet_end(f"stdout full, typed {typed!r}", result, status=1)
 
 
@@ -376,10 +389,12 @@ def main():
     parser.add_argument("--launcher")
     parser.add_argument("--crlf", action="store_true")
     parser.add_argument("--memory-limit", type=int, metavar="MIB")
+    parser.add_argument("--budget", type=float, default=270, metavar="SECONDS")
     parser.add_argument("name", choices=sorted(PROMPTS))
     parser.add_argument("program")
     args = parser.parse_args()
-    global line_end, memory_limit
+    global line_end, memory_limit, budget_ends
+    budget_ends = time.monotonic() + args.budget
     if args.launcher:
         launcher.extend(shlex.split(args.launcher))
         # A launcher that cannot run here says why and ends with 77: the suite is then
@@ -392,9 +407,11 @@ def main():
         memory_limit = args.memory_limit << 20
     if args.crlf:
         line_end = b"\r\n"
-    {"dialogue": suite_dialogue, "live": suite_live, "faults": suite_faults,
-     "broken": suite_broken}[args.suite](
-        args.name, args.program)
+    try:
+        {"dialogue": suite_dialogue, "live": suite_live, "faults": suite_faults,
+         "broken": suite_broken}[args.suite](args.name, args.program)
+    except subprocess.TimeoutExpired as timeout:
+        check(False, f"still running when the suite's {args.budget:g} s ran out: {timeout.cmd}")
     print(f"{args.name} {args.suite}: {len(failures)} failed", flush=True)
     return 1 if failures else 0
 
