@@ -224,10 +224,10 @@ TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
 }
 
 // The first step holds the 256 odd numbers below 768 that 3 does not divide, in chunks
-// of whole vectors of 1, 4, 8 or 16 lanes; below 6143 * 6142 it goes on to 6143 in
-// chunks of 64 lanes (768 + 192 j up), and above, step k holds the same numbers plus
-// 768 k, up to k = 60, walked in runs of up to 8 or 16 steps, in groups of 2 to 64 lanes;
-// the last chunk or step counts its lanes only up to the last trial divisor m. As the
+// of whole vectors of 1, 4, 8 or 16 lanes; from 767 * 766 on it goes on to 6143 in
+// chunks of 64 lanes (768 + 192 j up), and from 6143 * 6142 on, step k from 8 holds the
+// same numbers plus 768 k, up to k = 60, walked in runs of up to 8 or 16 steps, in groups of 2 to
+// 64 lanes; the last chunk or step counts its lanes only up to the last trial divisor m. As the
 // least factor of three composites each: every prime of the first step, and in every
 // later step the primes on either side of every 64th lane (768 k + 192 j); p q with q the
 // largest prime that keeps the product below 2^31, so that p falls in a run; p^2 and p
@@ -270,7 +270,7 @@ TEST_P(NextPrime, WalksAcrossTheEndOfTheWideFirstStep)
     // 6143 * 6142 = 37730306 is the first candidate that goes on to the later steps; the
     // ones below it end in the first step's lanes up to 6143. The primes on either side
     // of it, and the squares of the last primes below 6143 (the wide step's last lanes,
-    // within the bound) and of 6143 (the later steps' step 7, whose top it is).
+    // within the bound) and of 6143 (its last lane, taken whole from there on).
     const std::vector<std::int32_t> primes = primes_between(37730306 - 20000, 37730306 + 20000);
     expect_walk(GetParam().step, primes);
     std::vector<Lone> rows;

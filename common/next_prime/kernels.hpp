@@ -29,10 +29,10 @@ std::int32_t next_prime_division(std::int32_t prime);
 // a pass of as many odd candidates as a vector has lanes, one a lane, against 3 and the
 // divisors 5 to 31, and for each candidate that it leaves, in order: 3 tried apart; a
 // first step of the 256 odd divisors below 768 that 3 does not divide, from constant
-// tables, in chunks that share a quotient limit, and below 6143 * 6142 on through those
-// up to 6143; for the candidates from there on, later steps of 768 whose quotients are
-// walked by their differences, in groups of vectors held in registers, the last step's
-// lanes above m not counted.
+// tables, in chunks that share a quotient limit, and from 767 * 766 on through those up
+// to 6143; for the candidates from 6143 * 6142 on, later steps of 768 from the 8th, whose
+// quotients are walked by their differences, in groups of vectors held in registers, the
+// last step's lanes above m not counted.
 #if PRIMI_X86_KERNELS
 // 16 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
 // AVX-512 F.

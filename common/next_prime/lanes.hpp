@@ -22,14 +22,16 @@
 //   lane's at some step, once. Steps are taken while their lowest divisor is at most
 //   m: k <= 60, since 768 * 61 + 1 > 46341, and a divisor is at most 768 * 60 + 767 =
 //   46847, with every product d (d - 1) below 2^32.
-// - The wide step: a candidate below 6143 * 6142 has m <= 6141, and its first step holds
-//   the 2048 odd numbers up to 6143 that 3 does not divide, the 256 above among them, and
-//   ends there, with no later step: one multiply a lane where the later steps take three
-//   additions, a minimum and the setup of their differences.
+// - The wide step: from 767 * 766 on, a candidate's first step goes on through the 2048
+//   odd numbers up to 6143 that 3 does not divide, the 256 above among them, the lanes of
+//   later steps 1 to 7: one multiply a lane where a later step takes three additions, a
+//   minimum and the setup of their differences. A candidate below 6143 * 6142 has
+//   m <= 6141 and ends there; the others go on to the later steps from k = 8, whose
+//   lowest divisor, 768 * 8 + 1, is the next after 6143.
 // - The first step's lanes, the wide step's with them, are constants that the compiler
 //   makes, the same in every run and read only: each divisor d, its inverse x modulo
 //   2^32 (by Newton's method, and checked below), the quotient limit and the bound; and
-//   for the later steps each lane's inverses at steps 1 and 2 and their differences.
+//   for the later steps each lane's inverse at step 8 and its differences there.
 //   Nothing is made at run time that outlives a call, nothing is kept from one candidate
 //   or call to the next, and no table holds primes.
 // - q = c x modulo 2^32. If d divides c, q is the quotient c / d, so q d = c < 2^31.
@@ -69,8 +71,8 @@
 // and including the parts that it builds on; in the order that they build on one
 // another: tables.hpp, the constants, the tables, their chunks and runs, and the checks
 // of both; three.hpp, 3 apart; passes.hpp, the passes of small candidates; first_step.hpp,
-// the first and wide steps; last_step.hpp, the bound and the last step; setup.hpp, step 1
-// and the setup of the differences; later_runs.hpp, the later runs; whole_step.hpp, the
+// the first and wide steps; last_step.hpp, the bound and the last step; setup.hpp, the
+// setup of the differences; later_runs.hpp, the later runs; whole_step.hpp, the
 // whole step and next_prime_lanes, the kernels' one entry.
 
 #include "common/next_prime/lanes/first_step.hpp"

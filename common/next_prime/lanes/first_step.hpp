@@ -46,7 +46,7 @@ PRIMI_INLINE bool first_lanes_divide_within_bound(std::uint32_t c, int first)
 }
 
 // The lanes' smallest quotient over `count` vectors of a table's inverses from inverse (a
-// chunk of the first step's, or step 1's), a multiply a vector, their minima in a tree:
+// chunk of the first step's), a multiply a vector, their minima in a tree:
 // the one comparison then waits on log2(count) minima after the multiplies, not on
 // count - 1, and so does the branch on it that ends most candidates. Each vector's
 // inverses lie at a constant offset from inverse, so that the compilers address them all
@@ -76,9 +76,8 @@ PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, s
 
 // The wide step's chunks, for a candidate from 767 * 766 on, which every chunk of the
 // first step has taken whole and found no divisor of: chunk by chunk, each taken whole by
-// whole_chunk_divides, up to the chunk that its bound falls in, or the list's last, which
-// is whole only from 6143 * 6142 on: taken within the bound, it counts every lane that
-// divides up to 6143 for any c. Whether a lane divides.
+// whole_chunk_divides, up to the chunk that its bound falls in, if any: from 6143 * 6142
+// on, every chunk of the list is whole. Whether a lane divides.
 template <typename Ops>
 PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
 {
@@ -87,10 +86,11 @@ PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
     constexpr int vectors = wide_chunk_lanes / Ops::lanes;
     const vector lanes_c = Ops::splat(c);
     int i = 0;
-    for (; i < chunks.count - 1 && chunks.span[i].whole_from <= c; ++i)
+    for (; i < chunks.count && chunks.span[i].whole_from <= c; ++i)
         if (whole_chunk_divides<Ops, vectors>(lanes_c, chunks.span[i].first, chunks.span[i].limit))
             return true;
-    return first_lanes_divide_within_bound<Ops, vectors>(c, chunks.span[i].first);
+    return i < chunks.count
+           && first_lanes_divide_within_bound<Ops, vectors>(c, chunks.span[i].first);
 }
 
 PRIMI_INLINE first_step_verdict verdict_of(bool divides)
@@ -99,17 +99,18 @@ PRIMI_INLINE first_step_verdict verdict_of(bool divides)
 }
 
 // The first step's chunks from chunk i on, each ended by one comparison of its smallest
-// quotient with its limit, up to the one that the bound falls in; a candidate below
-// 6143 * 6142 then ends in the wide step's chunks, and the others go on. A template of
-// the chunk, so that each chunk's length is a constant and its minima a tree.
+// quotient with its limit, up to the one that the bound falls in, and then the wide
+// step's chunks, in which a candidate below 6143 * 6142 ends; the others go on. A
+// template of the chunk, so that each chunk's length is a constant and its minima a tree.
 template <typename Ops, int i>
 PRIMI_INLINE first_step_verdict first_chunks_from(std::uint32_t c, typename Ops::vector lanes_c)
 {
     constexpr const lane_spans& chunks = first_chunks<Ops::lanes>;
     if constexpr (i == chunks.count) {
-        if (c >= wide_from)
-            return first_step_verdict::goes_on;
-        return verdict_of(wide_lanes_divide<Ops>(c));
+        const bool divides = wide_lanes_divide<Ops>(c);
+        if (divides || c < wide_from)
+            return verdict_of(divides);
+        return first_step_verdict::goes_on;
     } else {
         constexpr lane_span chunk = chunks.span[i];
         if (chunk.whole_from > c)

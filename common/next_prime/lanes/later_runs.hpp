@@ -58,7 +58,7 @@ PRIMI_INLINE void walk_steps(std::int32_t steps, typename Ops::vector (&q)[Ops::
 
 // ---- The later runs ----------------------------------------------------------------------
 
-// The later steps from 2 on, run by run: the whole steps of a run need only each lane's
+// The later steps from 8 on, run by run: the whole steps of a run need only each lane's
 // smallest quotient, compared once with the run's limit, and the first step that is not
 // whole is the last. A function of its own, so that the compilers allocate the group's
 // registers for this loop alone.
@@ -69,7 +69,7 @@ template <typename Ops>
     constexpr int group = Ops::group;
     constexpr const lane_spans& runs = later_runs<Ops::run>;
 
-    for (int r = 1; r < runs.count; ++r) {
+    for (int r = 0; r < runs.count; ++r) {
         const lane_span run = runs.span[r];
         std::int32_t whole_end = run.end;
         for (;;) {
@@ -112,12 +112,13 @@ template <typename Ops>
     return false;
 }
 
-// Steps 1 to the last, for the candidates from 6143 * 6142 up. A function of its own, so
+// Steps 8 to the last, for the candidates from 6143 * 6142 up. A function of its own, so
 // that only they make a frame for the walk's state, four tables of 256 lanes: most
 // candidates end in the first step, which then needs no frame of its own.
 template <typename Ops>
 [[gnu::noinline]] bool later_steps_divide(std::uint32_t c)
 {
     walk_state<Ops> state;
-    return set_up_differences<Ops>(c, state) || later_runs_divide<Ops>(c, state);
+    set_up_differences<Ops>(c, state);
+    return later_runs_divide<Ops>(c, state);
 }

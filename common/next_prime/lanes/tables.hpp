@@ -20,6 +20,8 @@ constexpr std::int32_t last_later_step = 60;
 constexpr int wide_lanes = 2048;
 constexpr std::uint32_t wide_top = 8 * lane_stride - 1;
 constexpr std::uint32_t wide_from = wide_top * (wide_top - 1);
+// The first later step, whose lowest divisor, 768 * 8 + 1, comes after the wide step's top.
+constexpr std::int32_t first_later_step = 8;
 
 // The first step's lanes, the wide step's included, in the order of their divisors; lane
 // i of vector j is entry j * lanes + i.
@@ -148,7 +150,7 @@ template <int longest>
 constexpr lane_spans make_later_runs()
 {
     lane_spans runs{};
-    for (std::int32_t first = 1; first <= last_later_step;) {
+    for (std::int32_t first = first_later_step; first <= last_later_step;) {
         std::int32_t end = first + longest < 2 * first ? first + longest : 2 * first;
         if (end > last_later_step + 1)
             end = last_later_step + 1;
@@ -206,14 +208,14 @@ constexpr bool wide_chunks_cover_the_step()
                [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
 }
 
-// The runs: step 1 alone, then every later step in turn.
+// The runs: every later step in turn, from the first after the wide step's top.
 template <int longest>
 constexpr bool later_runs_cover_the_steps()
 {
     const lane_spans& runs = later_runs<longest>;
-    return runs.span[0].end == 2
+    return first_later_step * lane_stride == wide_top + 1
            && spans_cover(
-               runs, 0, 1, last_later_step + 1,
+               runs, 0, first_later_step, last_later_step + 1,
                [](std::int32_t k) { return lane_stride * static_cast<std::uint32_t>(k) + 1; },
                [](std::int32_t k) {
                    return lane_stride * static_cast<std::uint32_t>(k) + lane_stride - 1;
