@@ -15,6 +15,14 @@ PRIMI_INLINE void in_register(vector& v)
     __asm__ volatile("" : "+v"(v));
 }
 
+// Chain v starts from seed + v, so that no two are alike.
+PRIMI_INLINE void start_chains(vector (&chain)[chains], std::uint32_t seed)
+{
+    PRIMI_UNROLL(16)
+    for (int v = 0; v < chains; ++v)
+        chain[v] = ops::splat(seed + static_cast<std::uint32_t>(v));
+}
+
 PRIMI_INLINE std::uint32_t first_lane_of_sum(const vector (&chain)[chains])
 {
     vector sum = chain[0];
@@ -30,9 +38,7 @@ PRIMI_INLINE std::uint32_t first_lane_of_sum(const vector (&chain)[chains])
 [[gnu::noinline]] std::uint32_t mixed_rounds(std::uint32_t seed, long rounds)
 {
     vector chain[chains];
-    PRIMI_UNROLL(16)
-    for (int v = 0; v < chains; ++v)
-        chain[v] = ops::splat(seed + static_cast<std::uint32_t>(v));
+    start_chains(chain, seed);
     const vector stride = ops::splat(seed | 1u);
     for (long round = 0; round < rounds; ++round) {
         PRIMI_UNROLL(16)
@@ -55,9 +61,7 @@ PRIMI_INLINE std::uint32_t first_lane_of_sum(const vector (&chain)[chains])
 [[gnu::noinline]] std::uint32_t multiply_rounds(std::uint32_t seed, long rounds)
 {
     vector chain[chains];
-    PRIMI_UNROLL(16)
-    for (int v = 0; v < chains; ++v)
-        chain[v] = ops::splat(seed + static_cast<std::uint32_t>(v));
+    start_chains(chain, seed);
     const vector factor = ops::splat(seed | 1u);
     for (long round = 0; round < rounds; ++round) {
         PRIMI_UNROLL(16)

@@ -135,22 +135,12 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 #if PRIMI_X86_KERNELS
 #include "common/next_prime/target_region.hpp"
 
-// Each op set in its unit's region, as the kernels take it: only its lanes, group and
-// run are used here.
+// Each op set in its unit's region, as the kernels take it, for its lanes, group and run
+// and for the unit's floor loops, with as many chains as its registers hold beside the
+// loop's constant and a spare: 16 in AVX-512's 32, 12 in AVX2's and SSE4.1's 16, enough
+// to keep 4 vector pipes busy at 2 cycles an addition or a minimum.
 PRIMI_TARGET_REGION("avx512f")
 #include "common/next_prime/ops/avx512.hpp"
-PRIMI_END_TARGET_REGION
-PRIMI_TARGET_REGION("avx2")
-#include "common/next_prime/ops/avx2.hpp"
-PRIMI_END_TARGET_REGION
-PRIMI_TARGET_REGION("sse4.1")
-#include "common/next_prime/ops/sse41.hpp"
-PRIMI_END_TARGET_REGION
-
-// Each unit's floor loops, with as many chains as its registers hold beside the loop's
-// constant and a spare: 16 in AVX-512's 32, 12 in AVX2's and SSE4.1's 16, enough to keep
-// 4 vector pipes busy at 2 cycles an addition or a minimum.
-PRIMI_TARGET_REGION("avx512f")
 namespace avx512_floor {
 using ops = avx512_ops;
 constexpr int chains = 16;
@@ -158,6 +148,7 @@ constexpr int chains = 16;
 } // namespace avx512_floor
 PRIMI_END_TARGET_REGION
 PRIMI_TARGET_REGION("avx2")
+#include "common/next_prime/ops/avx2.hpp"
 namespace avx2_floor {
 using ops = avx2_ops;
 constexpr int chains = 12;
@@ -165,6 +156,7 @@ constexpr int chains = 12;
 } // namespace avx2_floor
 PRIMI_END_TARGET_REGION
 PRIMI_TARGET_REGION("sse4.1")
+#include "common/next_prime/ops/sse41.hpp"
 namespace sse41_floor {
 using ops = sse41_ops;
 constexpr int chains = 12;
