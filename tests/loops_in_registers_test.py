@@ -8,8 +8,9 @@ its demangled name, searched). In every function that a --no-memory pattern matc
 instruction of an innermost loop may read or write memory: the floor's loops, whose
 figure means nothing once a chain waits on a store and its reload. In every function that
 a --no-stack pattern matches, no instruction of an innermost loop may address the stack
-(through %rsp, %rbp, %esp or %ebp): a spill, or a bound reloaded at every trip, in a loop
-that is meant to run in registers.
+(through %rsp or %esp, and through %rbp or %ebp where the function makes it its frame
+pointer, as Clang, which may keep any pointer there, does not): a spill, or a bound
+reloaded at every trip, in a loop that is meant to run in registers.
 
 An innermost loop runs from the target of a branch back to that branch, and holds no
 other such loop. Address arithmetic (lea) and nops with memory forms touch no memory.
@@ -23,9 +24,11 @@ import sys
 INSTRUCTION = re.compile(r"^\s*([0-9a-f]+):\s+(\S+)\s*(.*)$")
 # A branch's or a call's symbolic target, whose name may hold parentheses.
 SYMBOL = re.compile(r"<.*>")
-BACKWARD_TARGET = re.compile(r"^([0-9a-f]+) <")
+BACKWARD_TARGET = re.compile(r"^(?:0x)?([0-9a-f]+) <")
 MEMORY = re.compile(r"\(")
-STACK = re.compile(r"\(%[re]?(sp|bp)[,)]")
+STACK = re.compile(r"\(%[re]?sp[,)]")
+FRAME = re.compile(r"\(%[re]?(sp|bp)[,)]")
+FRAME_POINTER = re.compile(r"^%[re]sp, ?%[re]bp$")
 NO_ACCESS = re.compile(r"^(lea|nop)")
 
 
@@ -58,6 +61,9 @@ def innermost_loops(body):
 
 
 def check(name, body, forbidden, what):
+    if forbidden is STACK and any(mnemonic.startswith("mov") and FRAME_POINTER.match(operands)
+                                  for _, mnemonic, operands in body):
+        forbidden = FRAME
     loops = innermost_loops(body)
     if not loops:
         print(f"{name}: no loop found")
