@@ -79,11 +79,26 @@ def listing(limit):
     return b"".join(b"%d\n" % p for p in primes_up_to(limit))
 
 
+def killed_by_the_launcher(result):
+    """Whether a run under a launcher ended by SIGKILL, which no path of the programs'
+    raises, and which Wine's server sends to an exiting process that a busy machine
+    holds up (seen with the 32-bit programs under qemu-i386 at load 20): such a run says
+    nothing of the program, and is run again, once."""
+    if launcher and result.returncode == -signal.SIGKILL:
+        print(f"note: {result.args!r} killed by SIGKILL under the launcher; run again",
+              flush=True)
+        return True
+    return False
+
+
 def run(program, typed, **kwargs):
-    return subprocess.run(
-        command(program), input=console(typed), capture_output=True, timeout=left(),
-        **kwargs
-    )
+    def once():
+        return subprocess.run(
+            command(program), input=console(typed), capture_output=True, timeout=left(),
+            **kwargs
+        )
+    result = once()
+    return once() if killed_by_the_launcher(result) else result
 
 
 def expect_dialogue(program, typed, expected_out, label):
@@ -222,24 +237,36 @@ def suite_live(name, program):
     typed, heard = {"elencora": (b"000000000000024", b"2\n3\n5\n7\n11\n13\n17\n19\n"),
                     "fattorizza": (b"000000000000012", b"2^1\n5^1\n")}[name]
     heard = console(heard)
-    proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
-    try:
-        check(read_exactly(proc.stdout, len(prompt), left()) == prompt, "15 characters: prompt")
-        proc.stdin.write(typed)
-        proc.stdin.flush()
-        # Its result comes before any more input or the input's end: it waits on neither.
-        arrived = read_exactly(proc.stdout, len(heard), left())
-        check(arrived == heard, f"15 characters, input held open: {arrived!r}")
+
+    def held_open():
+        proc = subprocess.Popen(command(program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        shown = arrived = b""
+        still_running = False
         try:
-            proc.wait(timeout=left())
-        except subprocess.TimeoutExpired:
-            check(False, "15 characters, input held open: still running")
-    finally:
-        proc.kill()
-        proc.wait()
-        proc.stdin.close()
-    expect_quiet_end("15 characters, input held open", finished(proc))
+            shown = read_exactly(proc.stdout, len(prompt), left())
+            proc.stdin.write(typed)
+            proc.stdin.flush()
+            # Its result comes before any more input or the input's end: it waits on
+            # neither.
+            arrived = read_exactly(proc.stdout, len(heard), left())
+            try:
+                proc.wait(timeout=left())
+            except subprocess.TimeoutExpired:
+                still_running = True
+        finally:
+            proc.kill()
+            proc.wait()
+            proc.stdin.close()
+        return shown, arrived, still_running, finished(proc)
+
+    shown, arrived, still_running, result = held_open()
+    if not still_running and killed_by_the_launcher(result):
+        shown, arrived, still_running, result = held_open()
+    check(shown == prompt, "15 characters: prompt")
+    check(arrived == heard, f"15 characters, input held open: {arrived!r}")
+    check(not still_running, "15 characters, input held open: still running")
+    expect_quiet_end("15 characters, input held open", result)
 
     # A reader that goes away in the middle ends the run at the next line, whose write
     # fails, instead of leaving the program computing for no one. With SIGPIPE at its
@@ -371,15 +398,22 @@ def suite_broken(name, program):
     does a prompt that cannot be written, even when no line would follow it."""
     walking = b"2000000000\n" if name == "elencora" else b"2147483578\n"
     quiet = b"0\n" if name == "elencora" else b"1\n"
+    def closed(typed):
+        return subprocess.run(command(program), input=typed, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, timeout=left(),
+                              preexec_fn=lambda: os.close(1))
+
+    def full(typed):
+        with open("/dev/full", "wb") as device:
+            return subprocess.run(command(program), input=typed, stdout=device,
+                                  stderr=subprocess.PIPE, timeout=left())
+
     for typed in (walking, quiet):
-        result = subprocess.run(command(program), input=typed, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, timeout=left(),
-                                preexec_fn=lambda: os.close(1))
-        expect_quiet_end(f"stdout closed, typed {typed!r}", result, status=1)
-        with open("/dev/full", "wb") as full:
-            result = subprocess.run(command(program), input=typed, stdout=full,
-                                    stderr=subprocess.PIPE, timeout=left())
-        expect_quiet_end(f"stdout full, typed {typed!r}", result, status=1)
+        for label, start in (("stdout closed", closed), ("stdout full", full)):
+            result = start(typed)
+            if killed_by_the_launcher(result):
+                result = start(typed)
+            expect_quiet_end(f"{label}, typed {typed!r}", result, status=1)
 
 
 def main():
