@@ -79,16 +79,19 @@ def listing(limit):
     return b"".join(b"%d\n" % p for p in primes_up_to(limit))
 
 
-def killed_by_the_launcher(result):
-    """Whether a run under a launcher ended by SIGKILL, which no path of the programs'
-    raises, and which Wine's server sends to an exiting process that a busy machine
-    holds up (seen with the 32-bit programs under qemu-i386 at load 20): such a run says
-    nothing of the program, and is run again, once."""
-    if launcher and result.returncode == -signal.SIGKILL:
+def once_more_if_killed(start, result_of=lambda outcome: outcome):
+    """start(), and once more where its run, result_of(what start returned), was one under
+    a launcher that ended by SIGKILL, which no path of the programs raises, and which
+    Wine's server sends to an exiting process that a busy machine holds up (seen with the
+    32-bit programs under qemu-i386 at load 20): such a run says nothing of the program.
+    result_of gives None for a run that the test itself ended."""
+    outcome = start()
+    result = result_of(outcome)
+    if launcher and result is not None and result.returncode == -signal.SIGKILL:
         print(f"note: {result.args!r} killed by SIGKILL under the launcher; run again",
               flush=True)
-        return True
-    return False
+        outcome = start()
+    return outcome
 
 
 def run(program, typed, **kwargs):
@@ -97,8 +100,7 @@ def run(program, typed, **kwargs):
             command(program), input=console(typed), capture_output=True, timeout=left(),
             **kwargs
         )
-    result = once()
-    return once() if killed_by_the_launcher(result) else result
+    return once_more_if_killed(once)
 
 
 def expect_dialogue(program, typed, expected_out, label):
@@ -260,9 +262,8 @@ def suite_live(name, program):
             proc.stdin.close()
         return shown, arrived, still_running, finished(proc)
 
-    shown, arrived, still_running, result = held_open()
-    if not still_running and killed_by_the_launcher(result):
-        shown, arrived, still_running, result = held_open()
+    shown, arrived, still_running, result = once_more_if_killed(
+        held_open, lambda outcome: None if outcome[2] else outcome[3])
     check(shown == prompt, "15 characters: prompt")
     check(arrived == heard, f"15 characters, input held open: {arrived!r}")
     check(not still_running, "15 characters, input held open: still running")
@@ -410,9 +411,7 @@ def suite_broken(name, program):
 
     for typed in (walking, quiet):
         for label, start in (("stdout closed", closed), ("stdout full", full)):
-            result = start(typed)
-            if killed_by_the_launcher(result):
-                result = start(typed)
+            result = once_more_if_killed(lambda: start(typed))
             expect_quiet_end(f"{label}, typed {typed!r}", result, status=1)
 
 
