@@ -63,28 +63,85 @@ PRIMI_INLINE typename Ops::vector smallest_quotient(typename Ops::vector lanes_c
             smallest_quotient<Ops, count - count / 2>(lanes_c, inverse + count / 2 * Ops::lanes));
 }
 
-// Whether a lane of `count` of the first step's vectors from first, a chunk taken whole,
-// divides c: their smallest quotient, compared once with the chunk's limit.
+// The lanes of `count` of the first step's vectors from first, a chunk taken whole, at
+// which the smallest quotient of the chunk's vectors is within the chunk's limit: none
+// exactly when no lane of the chunk divides c.
 template <typename Ops, int count>
-PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, std::uint32_t limit)
+PRIMI_INLINE typename Ops::mask whole_chunk_dividing(typename Ops::vector lanes_c, int first,
+                                                     std::uint32_t limit)
 {
     const std::uint32_t* inverse =
         first_step.inverse + static_cast<std::ptrdiff_t>(first) * Ops::lanes;
-    return Ops::any(
-        Ops::at_most(smallest_quotient<Ops, count>(lanes_c, inverse), Ops::splat(limit)));
+    return Ops::at_most(smallest_quotient<Ops, count>(lanes_c, inverse), Ops::splat(limit));
+}
+
+// Whether a lane of such a chunk divides c: one comparison and one look.
+template <typename Ops, int count>
+PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, std::uint32_t limit)
+{
+    return Ops::any(whole_chunk_dividing<Ops, count>(lanes_c, first, limit));
+}
+
+// How many of the wide step's chunks one look takes, where every chunk is whole: 16
+// vectors, or one chunk where a chunk is longer. Most candidates that take every chunk
+// have no divisor there, so each look's branch is a cost and rarely the end: with a look
+// a chunk of 4 vectors, AVX-512's wide step took 1.15 times as long as with a look of 4
+// chunks (docs/performance.md).
+template <typename Ops>
+constexpr int wide_look_chunks()
+{
+    constexpr int chunk_vectors = wide_chunk_lanes / Ops::lanes;
+    return chunk_vectors >= 16 ? 1 : 16 / chunk_vectors;
+}
+
+// Whether a lane of the look of the wide step's whole chunks from chunk i divides c:
+// their sets of lanes joined, then one look.
+template <typename Ops>
+PRIMI_INLINE bool wide_look_divides(typename Ops::vector lanes_c, int i)
+{
+    constexpr const lane_spans& chunks = wide_chunks<Ops::lanes>;
+    constexpr int vectors = wide_chunk_lanes / Ops::lanes;
+    constexpr int look = wide_look_chunks<Ops>();
+    typename Ops::mask dividing = Ops::none();
+    PRIMI_UNROLL(16)
+    for (int k = 0; k < look; ++k) {
+        const lane_span chunk = chunks.span[i + k];
+        dividing = Ops::either(
+            dividing, whole_chunk_dividing<Ops, vectors>(lanes_c, chunk.first, chunk.limit));
+    }
+    return Ops::any(dividing);
 }
 
 // The wide step's chunks, for a candidate from 767 * 766 on, which every chunk of the
-// first step has taken whole and found no divisor of: chunk by chunk, each taken whole by
-// whole_chunk_divides, up to the chunk that its bound falls in, if any: from 6143 * 6142
-// on, every chunk of the list is whole. Whether a lane divides.
+// first step has taken whole and found no divisor of. From 6143 * 6142 on, every chunk of
+// the list is whole, and is taken in looks of wide_look_chunks chunks. Where the looks
+// are at most 8 (AVX-512), the list is unrolled, so that each chunk's tables and limit
+// are constants: that took a prime's first and wide steps from 33 to 29 ns on a Zen 5,
+// where AVX2's and SSE4.1's, with 14 and 28 looks, gained nothing from it for two and
+// four times the code. Below 6143 * 6142, chunk by chunk, each taken whole by
+// whole_chunk_divides, up to the chunk that the bound falls in. Whether a lane divides.
 template <typename Ops>
 PRIMI_INLINE bool wide_lanes_divide(std::uint32_t c)
 {
     using vector = typename Ops::vector;
     constexpr const lane_spans& chunks = wide_chunks<Ops::lanes>;
     constexpr int vectors = wide_chunk_lanes / Ops::lanes;
+    constexpr int look = wide_look_chunks<Ops>();
+    static_assert(chunks.count % look == 0, "looks of whole chunks");
     const vector lanes_c = Ops::splat(c);
+    if (c >= wide_from) {
+        if constexpr (chunks.count / look <= 8) {
+            PRIMI_UNROLL(8)
+            for (int i = 0; i < chunks.count; i += look)
+                if (wide_look_divides<Ops>(lanes_c, i))
+                    return true;
+        } else {
+            for (int i = 0; i < chunks.count; i += look)
+                if (wide_look_divides<Ops>(lanes_c, i))
+                    return true;
+        }
+        return false;
+    }
     int i = 0;
     for (; i < chunks.count && chunks.span[i].whole_from <= c; ++i)
         if (whole_chunk_divides<Ops, vectors>(lanes_c, chunks.span[i].first, chunks.span[i].limit))
