@@ -24,14 +24,9 @@ struct sse41_ops {
 #else
     static constexpr int group = 4;
 #endif
-    // Runs of 8 took less time than runs of 16 or 32 with GCC (docs/performance.md);
-    // Clang's groups of 2 take runs of 16, which halve the loads and stores around a
-    // group's walk.
-#if defined(__clang__)
-    static constexpr int run = 16;
-#else
+    // Runs of 8 took less time than runs of 16 or 32, with GCC's groups of 4 and with
+    // Clang's of 2 (docs/performance.md).
     static constexpr int run = 8;
-#endif
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {
