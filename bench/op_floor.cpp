@@ -39,7 +39,7 @@ struct op_counts {
 
 op_counts counted;
 
-template <int unit_lanes, int unit_group, int unit_run>
+template <int unit_lanes, int unit_group, int unit_run, bool unit_first_run_in_registers>
 struct counting_ops {
     struct vector {
         std::uint32_t lane[unit_lanes];
@@ -50,6 +50,7 @@ struct counting_ops {
     static constexpr int lanes = unit_lanes;
     static constexpr int group = unit_group;
     static constexpr int run = unit_run;
+    static constexpr bool first_run_in_registers = unit_first_run_in_registers;
 
     // One arithmetic operation, lane by lane, into a vector or a mask.
     template <typename Out, typename Lane>
@@ -210,7 +211,8 @@ double floor_seconds(const op_counts& ops, double per_op, double per_multiply)
 template <typename Ops>
 std::int32_t counting_step(std::int32_t prime)
 {
-    return next_prime_lanes<counting_ops<Ops::lanes, Ops::group, Ops::run>>(prime);
+    return next_prime_lanes<
+        counting_ops<Ops::lanes, Ops::group, Ops::run, Ops::first_run_in_registers>>(prime);
 }
 
 // The kernel's fastest walk over its floor, or 0 where the CPU lacks the unit.

@@ -55,7 +55,7 @@ namespace {
 // The op set of plain arrays with a unit's lanes, group and run. Loads and splats start a
 // chain at 0; every other operation makes one 1 longer than the longer of its operands'.
 // longest is the longest chain that a branch has looked at (any, lane_bits).
-template <int unit_lanes, int unit_group, int unit_run>
+template <int unit_lanes, int unit_group, int unit_run, bool unit_first_run_in_registers>
 struct chained_ops {
     struct vector {
         std::uint32_t lane[unit_lanes];
@@ -68,6 +68,7 @@ struct chained_ops {
     static constexpr int lanes = unit_lanes;
     static constexpr int group = unit_group;
     static constexpr int run = unit_run;
+    static constexpr bool first_run_in_registers = unit_first_run_in_registers;
     static inline int longest = 0;
 
     template <typename Out, typename A, typename B, typename Lane>
@@ -168,7 +169,7 @@ void PrintTo(const Shape& shape, std::ostream* out)
 template <typename Ops>
 int longest_chain(std::uint32_t c, bool& divides)
 {
-    using chained = chained_ops<Ops::lanes, Ops::group, Ops::run>;
+    using chained = chained_ops<Ops::lanes, Ops::group, Ops::run, Ops::first_run_in_registers>;
     chained::longest = 0;
     divides = has_trial_divisor<chained, false>(c);
     return chained::longest;

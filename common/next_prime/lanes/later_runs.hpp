@@ -58,6 +58,51 @@ PRIMI_INLINE void walk_steps(std::int32_t steps, typename Ops::vector (&q)[Ops::
 
 // ---- The later runs ----------------------------------------------------------------------
 
+// Walks each group of the step `steps` steps on, from the state of the run before or, for
+// the first run of an op set with first_run_in_registers, from q(8) and its two
+// differences, made here as c times the table's constants: they then stay in the group's
+// registers from the multiply on, where the setup would store them and the run load them
+// back. Whether a lane's smallest quotient is within limit.
+template <typename Ops, bool first_run>
+PRIMI_INLINE bool groups_divide(typename Ops::vector lanes_c, std::int32_t steps,
+                                typename Ops::vector limit, walk_state<Ops>& state)
+{
+    using vector = typename Ops::vector;
+    constexpr int group = Ops::group;
+    constexpr int longest =
+        first_run ? (Ops::run < first_later_step ? Ops::run : first_later_step) : Ops::run;
+    for (int first = 0; first < step_lanes / Ops::lanes; first += group) {
+        vector q[group];
+        vector d1[group];
+        vector d2[group];
+        PRIMI_UNROLL(16)
+        for (int b = 0; b < group; ++b) {
+            if constexpr (first_run) {
+                q[b] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_step, first + b));
+                d1[b] =
+                    Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, first + b));
+                d2[b] =
+                    Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, first + b));
+            } else {
+                q[b] = state.quotient[first + b];
+                d1[b] = state.delta1[first + b];
+                d2[b] = state.delta2[first + b];
+            }
+        }
+        vector smallest = q[0];
+        walk_steps<Ops, longest>(steps, q, d1, d2, state.delta3 + first, smallest);
+        if (Ops::any(Ops::at_most(smallest, limit)))
+            return true;
+        PRIMI_UNROLL(16)
+        for (int b = 0; b < group; ++b) {
+            state.quotient[first + b] = q[b];
+            state.delta1[first + b] = d1[b];
+            state.delta2[first + b] = d2[b];
+        }
+    }
+    return false;
+}
+
 // The later steps from 8 on, run by run: the whole steps of a run need only each lane's
 // smallest quotient, compared once with the run's limit, and the first step that is not
 // whole is the last. A function of its own, so that the compilers allocate the group's
@@ -65,9 +110,8 @@ PRIMI_INLINE void walk_steps(std::int32_t steps, typename Ops::vector (&q)[Ops::
 template <typename Ops>
 [[gnu::noinline]] bool later_runs_divide(std::uint32_t c, walk_state<Ops>& state)
 {
-    using vector = typename Ops::vector;
-    constexpr int group = Ops::group;
     constexpr const lane_spans& runs = later_runs<Ops::run>;
+    const typename Ops::vector lanes_c = Ops::splat(c);
 
     for (int r = 0; r < runs.count; ++r) {
         const lane_span run = runs.span[r];
@@ -78,31 +122,14 @@ template <typename Ops>
                 break;
             --whole_end;
         }
-        const vector limit = Ops::splat(run.limit);
+        const typename Ops::vector limit = Ops::splat(run.limit);
 
         if (whole_end > run.first) {
-            for (int first = 0; first < step_lanes / Ops::lanes; first += group) {
-                vector q[group];
-                vector d1[group];
-                vector d2[group];
-                PRIMI_UNROLL(16)
-                for (int b = 0; b < group; ++b) {
-                    q[b] = state.quotient[first + b];
-                    d1[b] = state.delta1[first + b];
-                    d2[b] = state.delta2[first + b];
-                }
-                vector smallest = q[0];
-                walk_steps<Ops, Ops::run>(whole_end - run.first, q, d1, d2, state.delta3 + first,
-                                          smallest);
-                if (Ops::any(Ops::at_most(smallest, limit)))
-                    return true;
-                PRIMI_UNROLL(16)
-                for (int b = 0; b < group; ++b) {
-                    state.quotient[first + b] = q[b];
-                    state.delta1[first + b] = d1[b];
-                    state.delta2[first + b] = d2[b];
-                }
-            }
+            const std::int32_t steps = whole_end - run.first;
+            if (Ops::first_run_in_registers && r == 0
+                    ? groups_divide<Ops, true>(lanes_c, steps, limit, state)
+                    : groups_divide<Ops, false>(lanes_c, steps, limit, state))
+                return true;
         }
 
         if (whole_end < run.end)

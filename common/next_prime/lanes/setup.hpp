@@ -81,17 +81,24 @@ struct walk_state {
 };
 
 // For the candidates that go on past the wide step, from 6143 * 6142 up: leaves in state
-// the state of the walk, q(8), q(9) - q(8), the second difference at k = 8, and the
-// third, which is constant.
+// the walk's constant third differences and, unless the op set's first run makes them in
+// registers, q(8), q(9) - q(8) and the second difference at k = 8; with it, only step 8's
+// quotients where step 8 is the last and not whole (below 6911 * 6910), where no run
+// walks.
 template <typename Ops>
 PRIMI_INLINE void set_up_differences(std::uint32_t c, walk_state<Ops>& state)
 {
     using vector = typename Ops::vector;
     const vector lanes_c = Ops::splat(c);
+    constexpr std::uint32_t top = lane_stride * (first_later_step + 1) - 1;
+    const bool quotients = !Ops::first_run_in_registers || c < top * (top - 1);
     for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
-        state.quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_step, v));
-        state.delta1[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
-        state.delta2[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
         state.delta3[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.third_difference, v));
+        if (quotients)
+            state.quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_step, v));
+        if (!Ops::first_run_in_registers) {
+            state.delta1[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
+            state.delta2[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
+        }
     }
 }

@@ -19,12 +19,17 @@ struct avx512_ops {
     // 64-bit code has 32 vector registers, but groups of 4 vectors took less time than
     // groups of 8, whose 24 registers of state leave GCC too few to schedule in, and
     // runs of 16 less than runs of 8 or 32 (docs/performance.md). 32-bit code has 8.
+    // In 64-bit code the first run makes its groups' quotients and differences in
+    // registers: 0.97 of the time on the top million on a Zen 5, where AVX2 and SSE4.1,
+    // their groups then short of registers, took 1.01 and 1.11 (docs/performance.md).
 #if defined(__i386__)
     static constexpr int group = 2;
     static constexpr int run = 8;
+    static constexpr bool first_run_in_registers = false;
 #else
     static constexpr int group = 4;
     static constexpr int run = 16;
+    static constexpr bool first_run_in_registers = true;
 #endif
 
     static PRIMI_INLINE vector splat(std::uint32_t value)

@@ -24,6 +24,7 @@ struct neon_ops {
 #endif
     // As for the x86 units, where runs of 8 took no more time than longer ones.
     static constexpr int run = 8;
+    static constexpr bool first_run_in_registers = false;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {

@@ -26,6 +26,7 @@ struct scalar_lane_ops {
     static constexpr int group = 2;
 #endif
     static constexpr int run = 8;
+    static constexpr bool first_run_in_registers = false;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {

@@ -27,6 +27,7 @@ struct sse41_ops {
     // Runs of 8 took less time than runs of 16 or 32, with GCC's groups of 4 and with
     // Clang's of 2 (docs/performance.md).
     static constexpr int run = 8;
+    static constexpr bool first_run_in_registers = false;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {

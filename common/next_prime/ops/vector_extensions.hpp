@@ -21,6 +21,7 @@ struct vector_extension_ops {
     // the dispatcher gives this op set (bench/step-counts).
     static constexpr int group = 4;
     static constexpr int run = 8;
+    static constexpr bool first_run_in_registers = false;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {
