@@ -55,6 +55,8 @@
 // - lanes, a power of two of at most 16, and group: the vectors whose later steps are
 //   walked together, their quotients and two differences held in registers; run, a
 //   power of two, the most later steps walked between two looks at their quotients;
+//   first_run_in_registers, whether the first run makes its groups' quotients and
+//   differences in their registers rather than loading them from the setup's tables;
 // - splat(v) and load(p), `lanes` values from p, aligned to the vector's size; add, sub
 //   and mul (modulo 2^32); low(a, b), the unsigned minimum; at_most(a, b) = a <= b
 //   unsigned;
