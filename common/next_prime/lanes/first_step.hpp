@@ -85,8 +85,8 @@ PRIMI_INLINE bool whole_chunk_divides(typename Ops::vector lanes_c, int first, s
 // How many of the wide step's chunks one look takes, where every chunk is whole: 16
 // vectors, or one chunk where a chunk is longer. Most candidates that take every chunk
 // have no divisor there, so each look's branch is a cost and rarely the end: with a look
-// a chunk of 4 vectors, AVX-512's wide step took 1.15 times as long as with a look of 4
-// chunks (docs/performance.md).
+// a chunk of 4 vectors, a prime's first and wide steps took 32 ns with AVX-512 on a Zen
+// 5, with a look of 4 chunks 28 (docs/performance.md).
 template <typename Ops>
 constexpr int wide_look_chunks()
 {

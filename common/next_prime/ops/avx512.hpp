@@ -20,8 +20,9 @@ struct avx512_ops {
     // groups of 8, whose 24 registers of state leave GCC too few to schedule in, and
     // runs of 16 less than runs of 8 or 32 (docs/performance.md). 32-bit code has 8.
     // In 64-bit code the first run makes its groups' quotients and differences in
-    // registers: 0.97 of the time on the top million on a Zen 5, where AVX2 and SSE4.1,
-    // their groups then short of registers, took 1.01 and 1.11 (docs/performance.md).
+    // registers: the later steps of the top million took 0.97 of the time on a Zen 5,
+    // where AVX2's and SSE4.1's, their groups then short of registers, took 1.01 and
+    // 1.11 (docs/performance.md).
 #if defined(__i386__)
     static constexpr int group = 2;
     static constexpr int run = 8;
