@@ -69,6 +69,7 @@ PRIMI_INLINE bool groups_divide(typename Ops::vector lanes_c, std::int32_t steps
 {
     using vector = typename Ops::vector;
     constexpr int group = Ops::group;
+    // The first run, from step 8 to at most 15, takes at most 8 steps.
     constexpr int longest =
         first_run ? (Ops::run < first_later_step ? Ops::run : first_later_step) : Ops::run;
     for (int first = 0; first < step_lanes / Ops::lanes; first += group) {
@@ -78,11 +79,7 @@ PRIMI_INLINE bool groups_divide(typename Ops::vector lanes_c, std::int32_t steps
         PRIMI_UNROLL(16)
         for (int b = 0; b < group; ++b) {
             if constexpr (first_run) {
-                q[b] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_step, first + b));
-                d1[b] =
-                    Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, first + b));
-                d2[b] =
-                    Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, first + b));
+                walk_start<Ops>(lanes_c, first + b, q[b], d1[b], d2[b]);
             } else {
                 q[b] = state.quotient[first + b];
                 d1[b] = state.delta1[first + b];

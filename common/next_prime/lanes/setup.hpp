@@ -80,6 +80,17 @@ struct walk_state {
     step_vectors<Ops> delta3;
 };
 
+// Vector v's quotients at step 8 and their first two differences there, where the walk
+// starts: c times the table's constants, a multiply each.
+template <typename Ops>
+PRIMI_INLINE void walk_start(typename Ops::vector lanes_c, int v, typename Ops::vector& q,
+                             typename Ops::vector& d1, typename Ops::vector& d2)
+{
+    q = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_step, v));
+    d1 = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
+    d2 = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
+}
+
 // For the candidates that go on past the wide step, from 6143 * 6142 up: leaves in state
 // the walk's constant third differences and, unless the op set's first run makes them in
 // registers, q(8), q(9) - q(8) and the second difference at k = 8; with it, only step 8's
@@ -91,14 +102,12 @@ PRIMI_INLINE void set_up_differences(std::uint32_t c, walk_state<Ops>& state)
     using vector = typename Ops::vector;
     const vector lanes_c = Ops::splat(c);
     constexpr std::uint32_t top = lane_stride * (first_later_step + 1) - 1;
-    const bool quotients = !Ops::first_run_in_registers || c < top * (top - 1);
+    const bool step_8_is_the_last = c < top * (top - 1);
     for (int v = 0; v < step_lanes / Ops::lanes; ++v) {
         state.delta3[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.third_difference, v));
-        if (quotients)
+        if (!Ops::first_run_in_registers)
+            walk_start<Ops>(lanes_c, v, state.quotient[v], state.delta1[v], state.delta2[v]);
+        else if (step_8_is_the_last)
             state.quotient[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_step, v));
-        if (!Ops::first_run_in_registers) {
-            state.delta1[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.first_difference, v));
-            state.delta2[v] = Ops::mul(lanes_c, table_vector<Ops>(later_step.second_difference, v));
-        }
     }
 }
