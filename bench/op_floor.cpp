@@ -9,7 +9,7 @@
 // million numbers below 2^31, as the benchmarks take them)
 //
 // The count runs the step over an op set of plain arrays with the unit's lanes, group and
-// run, which computes every lane as the unit does, so that it takes the same branches,
+// look, which computes every lane as the unit does, so that it takes the same branches,
 // and counts each operation it is asked for: the arithmetic ones (add, sub, mul, low,
 // at_most, either, but_not), which the floor is made of, apart from the loads, splats and
 // looks at a mask (any, lane_bits).
@@ -39,7 +39,7 @@ struct op_counts {
 
 op_counts counted;
 
-template <int unit_lanes, int unit_group, int unit_run, bool unit_first_run_in_registers>
+template <int unit_lanes, int unit_group, int unit_look>
 struct counting_ops {
     struct vector {
         std::uint32_t lane[unit_lanes];
@@ -49,8 +49,7 @@ struct counting_ops {
     };
     static constexpr int lanes = unit_lanes;
     static constexpr int group = unit_group;
-    static constexpr int run = unit_run;
-    static constexpr bool first_run_in_registers = unit_first_run_in_registers;
+    static constexpr int look = unit_look;
 
     // One arithmetic operation, lane by lane, into a vector or a mask.
     template <typename Out, typename Lane>
@@ -136,7 +135,7 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 #if PRIMI_X86_KERNELS
 #include "common/next_prime/target_region.hpp"
 
-// Each op set in its unit's region, as the kernels take it, for its lanes, group and run
+// Each op set in its unit's region, as the kernels take it, for its lanes, group and look
 // and for the unit's floor loops, with as many chains as its registers hold beside the
 // loop's constant and a spare: 16 in AVX-512's 32, 12 in AVX2's and SSE4.1's 16, enough
 // to keep 4 vector pipes busy at 2 cycles an addition or a minimum.
@@ -211,8 +210,7 @@ double floor_seconds(const op_counts& ops, double per_op, double per_multiply)
 template <typename Ops>
 std::int32_t counting_step(std::int32_t prime)
 {
-    return next_prime_lanes<
-        counting_ops<Ops::lanes, Ops::group, Ops::run, Ops::first_run_in_registers>>(prime);
+    return next_prime_lanes<counting_ops<Ops::lanes, Ops::group, Ops::look>>(prime);
 }
 
 // The kernel's fastest walk over its floor, or 0 where the CPU lacks the unit.

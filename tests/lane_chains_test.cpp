@@ -27,7 +27,7 @@
 PRIMI_TARGET_REGION("fpu=neon")
 #endif
 #include <arm_neon.h>
-// Only the op set's lanes, group and run are taken here.
+// Only the op set's lanes, group and look are taken here.
 #include "common/next_prime/ops/neon.hpp"
 #if defined(__arm__)
 PRIMI_END_TARGET_REGION
@@ -52,10 +52,10 @@ PRIMI_END_TARGET_REGION
 
 namespace {
 
-// The op set of plain arrays with a unit's lanes, group and run. Loads and splats start a
+// The op set of plain arrays with a unit's lanes, group and look. Loads and splats start a
 // chain at 0; every other operation makes one 1 longer than the longer of its operands'.
 // longest is the longest chain that a branch has looked at (any, lane_bits).
-template <int unit_lanes, int unit_group, int unit_run, bool unit_first_run_in_registers>
+template <int unit_lanes, int unit_group, int unit_look>
 struct chained_ops {
     struct vector {
         std::uint32_t lane[unit_lanes];
@@ -67,8 +67,7 @@ struct chained_ops {
     };
     static constexpr int lanes = unit_lanes;
     static constexpr int group = unit_group;
-    static constexpr int run = unit_run;
-    static constexpr bool first_run_in_registers = unit_first_run_in_registers;
+    static constexpr int look = unit_look;
     static inline int longest = 0;
 
     template <typename Out, typename A, typename B, typename Lane>
@@ -153,8 +152,9 @@ constexpr int tree_depth(int n)
 
 struct Shape {
     std::string name;
-    // The step's vectors, and the most that a chunk of the first or the wide step holds.
-    int vectors;
+    // The vectors of a look of the later steps, and the most that a chunk of the first or
+    // the wide step holds.
+    int look_vectors;
     int chunk_vectors;
     // The longest chain that a branch of the step looks at for c, and whether c has a
     // trial divisor.
@@ -169,7 +169,7 @@ void PrintTo(const Shape& shape, std::ostream* out)
 template <typename Ops>
 int longest_chain(std::uint32_t c, bool& divides)
 {
-    using chained = chained_ops<Ops::lanes, Ops::group, Ops::run, Ops::first_run_in_registers>;
+    using chained = chained_ops<Ops::lanes, Ops::group, Ops::look>;
     chained::longest = 0;
     divides = has_trial_divisor<chained, false>(c);
     return chained::longest;
@@ -182,10 +182,10 @@ Shape shape(const char* name)
     const lane_spans& chunks = first_chunks<Ops::lanes>;
     for (int i = 0; i < chunks.count; ++i)
         most = std::max(most, chunks.span[i].end - chunks.span[i].first);
-    return {name, step_lanes / Ops::lanes, most, longest_chain<Ops>};
+    return {name, Ops::group * Ops::look, most, longest_chain<Ops>};
 }
 
-// Every unit's lanes, group and run that this build's kernels take.
+// Every unit's lanes, group and look that this build's kernels take.
 std::vector<Shape> shapes()
 {
     return
@@ -205,12 +205,12 @@ class LaneChains : public testing::TestWithParam<Shape> {};
 
 TEST_P(LaneChains, GrowOneOperationALaterStep)
 {
-    // A prime near 2^31 walks every later step to 60. Each step adds one addition to the
-    // chains of its quotients and their differences, so that the quotients at step 60
-    // wait on about 60 operations; the minima of a run and the last step's sets of lanes
-    // may add only a tree's joins of the step's vectors, and a few operations at each end.
+    // A prime near 2^31 walks every later step to 7. Each step adds one addition to the
+    // chains of its quotients and their differences, so that the quotients at step 7 wait
+    // on a multiply and 6 additions; the minima of a run and the sets of lanes of a look
+    // may add only a tree's joins of the look's vectors, and a few operations at the end.
     // A running minimum that took a group's vectors one after another would add a group's
-    // vectors a step: 4 times as many with groups of 4.
+    // vectors a step: 8 times as many with groups of 8.
     const std::vector<std::int32_t> top = primes_between(2147483647u - 200, 2147483648u);
     for (const std::int32_t prime : {top.end()[-2], top.back()}) {
         SCOPED_TRACE(prime);
@@ -218,7 +218,7 @@ TEST_P(LaneChains, GrowOneOperationALaterStep)
         bool divides = true;
         const int longest = GetParam().longest_chain(c, divides);
         EXPECT_FALSE(divides);
-        EXPECT_LE(longest, last_later_step + tree_depth(GetParam().vectors) + 4);
+        EXPECT_LE(longest, last_later_step + tree_depth(GetParam().look_vectors) + 4);
     }
 }
 

@@ -78,10 +78,8 @@
 // whole step and next_prime_lanes, the kernels' one entry.
 
 #include "common/next_prime/lanes/first_step.hpp"
-#include "common/next_prime/lanes/last_step.hpp"
-#include "common/next_prime/lanes/later_runs.hpp"
+#include "common/next_prime/lanes/later_steps.hpp"
 #include "common/next_prime/lanes/passes.hpp"
-#include "common/next_prime/lanes/setup.hpp"
 #include "common/next_prime/lanes/tables.hpp"
 #include "common/next_prime/lanes/three.hpp"
 #include "common/next_prime/lanes/whole_step.hpp"

@@ -6,22 +6,20 @@
 #include "common/next_prime/kernels.hpp"
 #include "common/next_prime/target_region.hpp"
 
-// The later steps' stride: three times 256, so that no lane holds a multiple of 3 and
-// the fourth power of 768 x vanishes modulo 2^32.
-constexpr std::uint32_t lane_stride = 768;
-// The odd numbers below 768 that 3 does not divide.
+// The first step's lanes, the odd numbers below 768 that 3 does not divide.
 constexpr int step_lanes = 256;
-// The last later step that a candidate below 2^31 can reach: 768 * 60 + 1 <= 46341.
-constexpr std::int32_t last_later_step = 60;
+constexpr std::uint32_t first_top = 767;
 // The wide step's lanes, the odd numbers up to 6143 that 3 does not divide, and the
-// first candidate that goes on past them to the later steps. 6143 is step 7's top, so
-// that the later steps start whole from there; 2048 lanes is a width that was timed
-// against the later steps (docs/performance.md), not a bound of the proof.
+// first candidate that goes on past them to the later steps. 2048 lanes is a width that
+// was timed against the later steps (docs/performance.md), not a bound of the proof.
 constexpr int wide_lanes = 2048;
-constexpr std::uint32_t wide_top = 8 * lane_stride - 1;
+constexpr std::uint32_t wide_top = 6143;
 constexpr std::uint32_t wide_from = wide_top * (wide_top - 1);
-// The first later step, whose lowest divisor, 768 * 8 + 1, comes after the wide step's top.
-constexpr std::int32_t first_later_step = 8;
+// The later steps' stride, the wide step's top + 1: 6144 = 3 * 2^11, so that no lane
+// holds a multiple of 3 and the cube of 6144 x vanishes modulo 2^32.
+constexpr std::uint32_t later_stride = wide_top + 1;
+// The last later step that a candidate below 2^31 can reach: 6144 * 7 + 1 <= 46341.
+constexpr std::int32_t last_later_step = 7;
 
 // The first step's lanes, the wide step's included, in the order of their divisors; lane
 // i of vector j is entry j * lanes + i.
@@ -67,7 +65,7 @@ constexpr bool first_step_is_whole()
     for (int lane = 0; lane < wide_lanes; ++lane)
         if (first_step.divisor[lane] * first_step.inverse[lane] != 1)
             return false;
-    return first_step.divisor[step_lanes - 1] == lane_stride - 1
+    return first_step.divisor[step_lanes - 1] == first_top
            && first_step.divisor[wide_lanes - 1] == wide_top;
 }
 static_assert(first_step_is_whole(),
@@ -86,13 +84,13 @@ struct lane_span {
     std::int32_t end;
     std::uint32_t limit;
     // T (T - 1) for the span's top divisor T: a chunk is taken whole while c is at least
-    // this. A run's steps are taken whole one by one, each by its own top.
+    // this.
     std::uint32_t whole_from;
 };
 
 // The first step has at most 9 chunks (one lane a vector: 1; 5 to 7; 11 to 19; and so on,
-// doubling; 767 alone), the wide step 28 in a list of its own, and the later steps at
-// most 60 runs.
+// doubling; 767 alone), the wide step 28 in a list of its own, and the later steps 3
+// runs.
 struct lane_spans {
     lane_span span[64];
     int count;
@@ -145,24 +143,18 @@ constexpr lane_spans make_wide_chunks()
 template <int lanes>
 inline constexpr lane_spans wide_chunks = make_wide_chunks<lanes>();
 
-// The later steps, in runs of at most `longest` steps that share a limit.
-template <int longest>
+// The later steps in runs that share a limit: step 1, steps 2 and 3, and steps 4 to 7,
+// each from 6144 k0 + 1 to 6144 (2 k0) - 1.
 constexpr lane_spans make_later_runs()
 {
     lane_spans runs{};
-    for (std::int32_t first = first_later_step; first <= last_later_step;) {
-        std::int32_t end = first + longest < 2 * first ? first + longest : 2 * first;
-        if (end > last_later_step + 1)
-            end = last_later_step + 1;
+    for (std::int32_t first = 1; first <= last_later_step; first *= 2)
         runs.span[runs.count++] =
-            make_span(first, end, lane_stride * static_cast<std::uint32_t>(end) - 1);
-        first = end;
-    }
+            make_span(first, 2 * first, later_stride * static_cast<std::uint32_t>(2 * first) - 1);
     return runs;
 }
 
-template <int longest>
-inline constexpr lane_spans later_runs = make_later_runs<longest>();
+inline constexpr lane_spans later_runs = make_later_runs();
 
 // Whether spans from..count - 1 cover first to end - 1 in turn, each from a lowest to a
 // top divisor T below twice it, so that it shares a limit, and whether that limit and the
@@ -209,22 +201,14 @@ constexpr bool wide_chunks_cover_the_step()
 }
 
 // The runs: every later step in turn, from the first after the wide step's top.
-template <int longest>
 constexpr bool later_runs_cover_the_steps()
 {
-    const lane_spans& runs = later_runs<longest>;
-    return first_later_step * lane_stride == wide_top + 1
-           && spans_cover(
-               runs, 0, first_later_step, last_later_step + 1,
-               [](std::int32_t k) { return lane_stride * static_cast<std::uint32_t>(k) + 1; },
-               [](std::int32_t k) {
-                   return lane_stride * static_cast<std::uint32_t>(k) + lane_stride - 1;
-               });
+    return spans_cover(
+        later_runs, 0, 1, last_later_step + 1,
+        [](std::int32_t k) { return later_stride * static_cast<std::uint32_t>(k) + 1; },
+        [](std::int32_t k) { return later_stride * static_cast<std::uint32_t>(k) + wide_top; });
 }
-
-// A vector of each of the step's lanes, in the order of the first step's tables.
-template <typename Ops>
-using step_vectors = typename Ops::vector[step_lanes / Ops::lanes];
+static_assert(later_runs_cover_the_steps(), "runs that share a limit");
 
 // Vector v of one of the first step's tables.
 template <typename Ops>

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "common/next_prime/lanes/first_step.hpp"
-#include "common/next_prime/lanes/later_runs.hpp"
+#include "common/next_prime/lanes/later_steps.hpp"
 #include "common/next_prime/lanes/passes.hpp"
 #include "common/next_prime/lanes/three.hpp"
 
@@ -16,10 +16,7 @@
 template <typename Ops, bool after_pass>
 [[gnu::noinline]] bool has_trial_divisor(std::uint32_t c)
 {
-    static_assert((step_lanes / Ops::lanes) % Ops::group == 0, "whole groups");
-    static_assert(Ops::run >= 1 && (Ops::run & (Ops::run - 1)) == 0,
-                  "runs walked as powers of two");
-    static_assert(later_runs_cover_the_steps<Ops::run>(), "runs that share a limit");
+    static_assert(Ops::group >= 1 && Ops::look >= 1, "looks of whole groups");
     static_assert(first_chunks_cover_the_step<Ops::lanes>(), "chunks that share a limit");
     static_assert(wide_chunks_cover_the_step<Ops::lanes>(), "wide chunks that share a limit");
 

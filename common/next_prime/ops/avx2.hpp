@@ -15,19 +15,16 @@ struct avx2_ops {
     using vector = __m256i;
     using mask = __m256i;
     static constexpr int lanes = 8;
-    // 64-bit code has 16 vector registers, 12 of which hold four vectors' quotients and
-    // differences while GCC reads their third differences from memory. Clang keeps those
-    // in registers too, 16 with the smallest quotient's 17th, and spills: groups of 2
-    // there. 32-bit code has 8.
-#if defined(__i386__) || defined(__clang__)
+    // 64-bit code has 16 vector registers: a group of 4 vectors holds 12 of them, and
+    // looks of 4 groups took less time than of 1 or 2, or groups of 2
+    // (docs/performance.md). 32-bit code has 8.
+#if defined(__i386__)
     static constexpr int group = 2;
+    static constexpr int look = 4;
 #else
     static constexpr int group = 4;
+    static constexpr int look = 4;
 #endif
-    // Runs of 8 took less time than runs of 16 or 32, with GCC's groups of 4 and with
-    // Clang's of 2 (docs/performance.md).
-    static constexpr int run = 8;
-    static constexpr bool first_run_in_registers = false;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {

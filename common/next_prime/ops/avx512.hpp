@@ -16,21 +16,15 @@ struct avx512_ops {
     using vector = __m512i;
     using mask = std::uint16_t; // __mmask16, a bit a lane
     static constexpr int lanes = 16;
-    // 64-bit code has 32 vector registers, but groups of 4 vectors took less time than
-    // groups of 8, whose 24 registers of state leave GCC too few to schedule in, and
-    // runs of 16 less than runs of 8 or 32 (docs/performance.md). 32-bit code has 8.
-    // In 64-bit code the first run makes its groups' quotients and differences in
-    // registers: the later steps of the top million took 0.97 of the time on a Zen 5,
-    // where AVX2's and SSE4.1's, their groups then short of registers, took 1.01 and
-    // 1.11 (docs/performance.md).
+    // 64-bit code has 32 vector registers: a group of 8 vectors holds 24 of them, and
+    // looks of 2 groups took less time than of 1 or 4, or groups of 4 (docs/performance.md).
+    // 32-bit code has 8.
 #if defined(__i386__)
     static constexpr int group = 2;
-    static constexpr int run = 8;
-    static constexpr bool first_run_in_registers = false;
+    static constexpr int look = 4;
 #else
-    static constexpr int group = 4;
-    static constexpr int run = 16;
-    static constexpr bool first_run_in_registers = true;
+    static constexpr int group = 8;
+    static constexpr int look = 2;
 #endif
 
     static PRIMI_INLINE vector splat(std::uint32_t value)

@@ -17,16 +17,16 @@ struct scalar_lane_ops {
     using vector = std::uint32_t;
     using mask = bool;
     static constexpr int lanes = 1;
-    // The group whose unrolled steps GCC takes with the fewest instructions
-    // (bench/step-counts): one lane on RISC-V, whose minimum is a branch, and on IBM Z;
-    // two on 32-bit ARM, and elsewhere.
-#if defined(__riscv) || defined(__s390x__)
+    // The group whose later steps GCC takes with the fewest instructions
+    // (bench/step-counts): one lane on 32-bit ARM, two on RISC-V, whose minimum is a
+    // branch, on IBM Z and elsewhere; in looks of 2.
+#if defined(__arm__)
     static constexpr int group = 1;
+    static constexpr int look = 2;
 #else
     static constexpr int group = 2;
+    static constexpr int look = 2;
 #endif
-    static constexpr int run = 8;
-    static constexpr bool first_run_in_registers = false;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {

@@ -17,11 +17,11 @@ struct vector_extension_ops {
     // A comparison gives each lane all ones or zero, as signed lanes.
     using mask = std::int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4;
-    // The group whose unrolled steps GCC takes with the fewest instructions on POWER, which
-    // the dispatcher gives this op set (bench/step-counts).
-    static constexpr int group = 4;
-    static constexpr int run = 8;
-    static constexpr bool first_run_in_registers = false;
+    // The group whose later steps GCC takes with the fewest instructions on POWER, which
+    // the dispatcher gives this op set, and on AArch64 (bench/step-counts): one vector,
+    // in looks of 2.
+    static constexpr int group = 1;
+    static constexpr int look = 2;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {
