@@ -8,6 +8,15 @@
 
 // ---- The first step ----------------------------------------------------------------------
 
+// The bound in the first and wide steps, chunk by chunk: a chunk is taken whole while
+// its top divisor T has T (T - 1) <= c. The first one that is not whole counts only its
+// lanes with d (d - 1) <= c, compared unsigned as c <= d (d - 1) - 1 failing (for d = 1
+// that is 2^32 - 1, so the lane drops out, as its limit already makes it). Every chunk
+// before it was whole, so its top is at most m; this one's top T has T (T - 1) > c, so
+// T > m. Every lane's divisor up to m therefore lies in it or before it, and it counts
+// exactly its own lanes up to m: when it ends, every divisor up to m has been tried, and
+// none above.
+
 // What the first step finds: a divisor, that there is none up to m, or that the later
 // steps must go on.
 enum class first_step_verdict { divides, none_divides, goes_on };

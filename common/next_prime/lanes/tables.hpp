@@ -10,13 +10,13 @@
 constexpr int step_lanes = 256;
 constexpr std::uint32_t first_top = 767;
 // The wide step's lanes, the odd numbers up to 6143 that 3 does not divide, and the
-// first candidate that goes on past them to the later steps. 2048 lanes is a width that
-// was timed against the later steps (docs/performance.md), not a bound of the proof.
+// first candidate that goes on past them to the later steps, whose lanes are these.
 constexpr int wide_lanes = 2048;
 constexpr std::uint32_t wide_top = 6143;
 constexpr std::uint32_t wide_from = wide_top * (wide_top - 1);
-// The later steps' stride, the wide step's top + 1: 6144 = 3 * 2^11, so that no lane
-// holds a multiple of 3 and the cube of 6144 x vanishes modulo 2^32.
+// The later steps' stride, the wide step's top + 1: 6144 = 3 * 2^11, the least multiple
+// of 6 whose cube 2^32 divides, so that no lane holds a multiple of 3 and a lane's
+// inverses are a quadratic in the step (later_steps.hpp).
 constexpr std::uint32_t later_stride = wide_top + 1;
 // The last later step that a candidate below 2^31 can reach: 6144 * 7 + 1 <= 46341.
 constexpr std::int32_t last_later_step = 7;
