@@ -16,11 +16,14 @@ struct avx2_ops {
     using mask = __m256i;
     static constexpr int lanes = 8;
     // 64-bit code has 16 vector registers: a group of 4 vectors holds 12 of them, and
-    // looks of 4 groups took less time than of 1 or 2, or groups of 2
-    // (docs/performance.md). 32-bit code has 8.
+    // looks of 4 groups took less time than of 1 or 2, or groups of 2, with GCC; looks
+    // of 2 with Clang (docs/performance.md). 32-bit code has 8.
 #if defined(__i386__)
     static constexpr int group = 2;
     static constexpr int look = 4;
+#elif defined(__clang__)
+    static constexpr int group = 4;
+    static constexpr int look = 2;
 #else
     static constexpr int group = 4;
     static constexpr int look = 4;
