@@ -227,6 +227,17 @@ template <typename Ops, int steps>
     return false;
 }
 
+// The walk of the later steps 1 to `steps`, steps being the candidate's count of them,
+// from 1 to `most`.
+template <typename Ops, int most = last_later_step>
+PRIMI_INLINE bool later_looks_of(std::uint32_t c, std::int32_t steps, int taking)
+{
+    if constexpr (most > 1)
+        if (steps < most)
+            return later_looks_of<Ops, most - 1>(c, steps, taking);
+    return later_looks_divide<Ops, most>(c, taking);
+}
+
 // The later steps, for the candidates from 6143 * 6142 up, each look walked from step 1
 // to its last in its groups' registers, with nothing stored between the steps.
 template <typename Ops>
@@ -237,21 +248,5 @@ template <typename Ops>
     const std::int32_t steps = later_steps_taken(c);
     if (steps == 0)
         return false;
-    const int taking = looks_taking_the_last_step<look_lanes>(c, steps);
-    switch (steps) {
-    case 1:
-        return later_looks_divide<Ops, 1>(c, taking);
-    case 2:
-        return later_looks_divide<Ops, 2>(c, taking);
-    case 3:
-        return later_looks_divide<Ops, 3>(c, taking);
-    case 4:
-        return later_looks_divide<Ops, 4>(c, taking);
-    case 5:
-        return later_looks_divide<Ops, 5>(c, taking);
-    case 6:
-        return later_looks_divide<Ops, 6>(c, taking);
-    default:
-        return later_looks_divide<Ops, 7>(c, taking);
-    }
+    return later_looks_of<Ops>(c, steps, looks_taking_the_last_step<look_lanes>(c, steps));
 }
