@@ -115,6 +115,21 @@ PRIMI_INLINE typename Ops::vector smallest_of(const typename Ops::vector* v)
                         smallest_of<Ops, count - count / 2>(v + count / 2));
 }
 
+// Takes a group's quotients q and first differences d1 from step k - 1 to step k of a
+// walk of `steps` steps: the last step needs no first differences after it.
+template <typename Ops, int steps>
+PRIMI_INLINE void step_to(std::int32_t k, typename Ops::vector (&q)[Ops::group],
+                          typename Ops::vector (&d1)[Ops::group],
+                          const typename Ops::vector (&d2)[Ops::group])
+{
+    PRIMI_UNROLL(16)
+    for (int b = 0; b < Ops::group; ++b) {
+        q[b] = Ops::add(q[b], d1[b]);
+        if (k < steps)
+            d1[b] = Ops::add(d1[b], d2[b]);
+    }
+}
+
 // The lanes of a group, at the first step of run r with quotients q and differences d1
 // and d2, that divide c in that run or in the later runs up to step `steps`. The group's
 // quotients meet in a tree each step before they meet the run's smallest, so that it
@@ -131,12 +146,7 @@ PRIMI_INLINE typename Ops::mask runs_dividing(typename Ops::vector (&q)[Ops::gro
     typename Ops::vector smallest = smallest_of<Ops, group>(q);
     PRIMI_UNROLL(8)
     for (std::int32_t k = run.first + 1; k < end; ++k) {
-        PRIMI_UNROLL(16)
-        for (int b = 0; b < group; ++b) {
-            q[b] = Ops::add(q[b], d1[b]);
-            if (k < steps)
-                d1[b] = Ops::add(d1[b], d2[b]);
-        }
+        step_to<Ops, steps>(k, q, d1, d2);
         smallest = Ops::low(smallest, smallest_of<Ops, group>(q));
     }
     // With Clang and groups of 8, the limit read through a pointer that an empty asm
@@ -153,12 +163,7 @@ PRIMI_INLINE typename Ops::mask runs_dividing(typename Ops::vector (&q)[Ops::gro
     if constexpr (end > steps) {
         return dividing;
     } else {
-        PRIMI_UNROLL(16)
-        for (int b = 0; b < group; ++b) {
-            q[b] = Ops::add(q[b], d1[b]);
-            if (end < steps)
-                d1[b] = Ops::add(d1[b], d2[b]);
-        }
+        step_to<Ops, steps>(end, q, d1, d2);
         return Ops::either(dividing, runs_dividing<Ops, steps, r + 1>(q, d1, d2));
     }
 }
