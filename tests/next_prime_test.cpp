@@ -167,9 +167,10 @@ TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
     // the ends of the first step's chunks (from 13, 25, 49, 97, 193 and 385 on with
     // vectors of 4 lanes or more; from 5, 11, 23, 47, 95, 191, 383 and 767 with one lane),
     // and on either side of 768 k: for k = 1, 2 and 4 the ends of the wide step's chunks,
-    // whose squares end there, and for k = 8, 16 and every 8th step on the starts of the
-    // later runs, which share one quotient limit while the top divisor stays below twice
-    // the lowest, up to 46337, the largest prime whose square is below 2^31.
+    // whose squares end there; for k = 8, 16 and 32, 6144 times 1, 2 and 4, the starts of
+    // the later runs, which share one quotient limit while the top divisor stays below
+    // twice the lowest; for k = 24, 40, 48 and 56 the starts of the other later steps;
+    // and 46337, the largest prime whose square is below 2^31.
     std::vector<std::uint32_t> primes = {5, 7, 11, 13, 23, 29, 47, 53, 97, 191, 193, 383, 389, 761};
     for (const std::uint32_t k : {1u, 2u, 4u, 8u, 16u, 24u, 32u, 40u, 48u, 56u}) {
         primes.push_back(last_prime_below(768 * k));
@@ -183,24 +184,24 @@ TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
     expect_rejected(GetParam().step, rows);
 }
 
-// From 930 = 31 * 30 on, the candidates go in passes of one a lane, 1 to 16 lanes: every
+// From 2162 = 47 * 46 on, the candidates go in passes of one a lane, 1 to 16 lanes: every
 // gap between primes from 2 to 72, at its first and its last place in each of two
-// windows, from 929 to 2 * 10^6 and the last 4 * 10^6 below 2^31 (so that the next prime
+// windows, from 2161 to 2 * 10^6 and the last 4 * 10^6 below 2^31 (so that the next prime
 // falls in every lane of a pass, and past a whole pass), and composites whose least
-// factor is 31, the passes' largest divisor, or 37, the first after it, as the
-// candidates after primes.
+// factor is 31 or 37, inside the passes, 47, the passes' largest divisor, or 53, the
+// first after it, as the candidates after primes.
 TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
 {
     std::vector<Step> steps;
     for (const auto& primes :
-         {primes_between(900, 2000000), primes_between(2147483648u - 4000000, 2147483648u)}) {
+         {primes_between(2100, 2000000), primes_between(2147483648u - 4000000, 2147483648u)}) {
         for (std::int32_t gap = 2; gap <= 72; gap += 2) {
             Step first{0, 0};
             Step last{0, 0};
             for (std::size_t i = 1; i < primes.size(); ++i) {
                 if (primes[i] - primes[i - 1] != gap)
                     continue;
-                if (first.prime == 0 && primes[i - 1] >= 929)
+                if (first.prime == 0 && primes[i - 1] >= 2161)
                     first = {primes[i - 1], primes[i]};
                 last = {primes[i - 1], primes[i]};
             }
@@ -217,21 +218,23 @@ TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
     }
 
     std::vector<Lone> rows;
-    for (const std::uint32_t factor : {31u, 37u})
-        for (const std::uint32_t from : {37u, 1009u, 30011u, 65000u})
+    for (const std::uint32_t factor : {31u, 37u, 47u, 53u})
+        for (const std::uint32_t from : {53u, 1009u, 30011u, 65000u})
             rows.push_back(lone(factor, factor * first_prime_above(from)));
     expect_rejected(GetParam().step, rows);
 }
 
 // The first step holds the 256 odd numbers below 768 that 3 does not divide, in chunks
 // of whole vectors of 1, 4, 8 or 16 lanes; from 767 * 766 on it goes on to 6143 in
-// chunks of 64 lanes (768 + 192 j up), and from 6143 * 6142 on, step k from 8 holds the
-// same numbers plus 768 k, up to k = 60, walked in runs of up to 8 or 16 steps, in groups of 2 to
-// 64 lanes; the last chunk or step counts its lanes only up to the last trial divisor m. As the
-// least factor of three composites each: every prime of the first step, and in every
-// later step the primes on either side of every 64th lane (768 k + 192 j); p q with q the
-// largest prime that keeps the product below 2^31, so that p falls in a run; p^2 and p
-// times the next prime, whose m is p itself, in the last chunk or step.
+// chunks of 64 lanes (768 + 192 j up), and from 6143 * 6142 on, later step k from 1 to 7
+// holds those 2048 numbers plus 6144 k, in runs of steps 1, 2-3 and 4-7 that share a
+// limit, walked by groups in looks of 2 to 256 lanes; the last chunk counts its lanes only
+// up to the last trial divisor m, and the last step counts them only in the looks whose
+// lowest divisor is within m. As the least factor of three composites each: every prime
+// of the first step, and from 768 on the primes on either side of every 64th lane
+// (768 k + 192 j), where the wide step's chunks end and every look of 64 lanes or more;
+// p q with q the largest prime that keeps the product below 2^31, so that p falls in a
+// run; p^2 and p times the next prime, whose m is p itself, in the last chunk or step.
 std::vector<Lone> lone_factors()
 {
     std::vector<std::uint32_t> factors;

@@ -25,39 +25,39 @@
 // without SSE4.1 and on architectures that no other kernel is chosen for.
 std::int32_t next_prime_division(std::int32_t prime);
 
-// Each lane kernel is the one lane step of lanes.hpp over its unit's op set: from 930 on,
+// Each lane kernel is the one lane step of lanes.hpp over its unit's op set: from 2162 on,
 // a pass of as many odd candidates as a vector has lanes, one a lane, against 3 and the
-// divisors 5 to 31, and for each candidate that it leaves, in order: 3 tried apart; a
-// first step of the 256 odd divisors below 768 that 3 does not divide, from constant
-// tables, in chunks that share a quotient limit, and from 767 * 766 on through those up
-// to 6143; for the candidates from 6143 * 6142 on, later steps of 768 from the 8th, whose
-// quotients are walked by their differences, in groups of vectors held in registers, the
-// last step's lanes above m not counted.
+// divisors 5 to 47, and for each candidate that it leaves, in order (3 tried apart for a
+// candidate that takes no pass): a first step of the 256 odd divisors below 768 that 3
+// does not divide, from constant tables, in chunks that share a quotient limit, and from
+// 767 * 766 on through those up to 6143; for the candidates from 6143 * 6142 on, later
+// steps 1 to 7 of the same 2048 divisors plus 6144 k, whose quotients are walked by their
+// differences in groups of vectors held in registers, a look of groups ending in one
+// branch.
 #if PRIMI_X86_KERNELS
-// 16 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
+// 16 lanes a vector, in groups of 8 vectors in 64-bit code and 2 in 32-bit code; needs
 // AVX-512 F.
 std::int32_t next_prime_avx512(std::int32_t prime);
-// 8 lanes a vector, in groups of 4 vectors in 64-bit code built by GCC and 2 otherwise;
-// needs AVX2.
+// 8 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
+// AVX2.
 std::int32_t next_prime_avx2(std::int32_t prime);
-// 4 lanes a vector, in groups of 4 vectors in 64-bit code built by GCC and 2 otherwise;
-// needs SSE4.1.
+// 4 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
+// SSE4.1.
 std::int32_t next_prime_sse41(std::int32_t prime);
 #endif
 
 #if PRIMI_NEON_KERNEL
-// 4 lanes a vector, in groups of 4 vectors, and 2 with 32-bit ARM's fewer registers, where
-// it needs Advanced SIMD.
+// 4 lanes a vector, in groups of 2 vectors; on 32-bit ARM it needs Advanced SIMD.
 std::int32_t next_prime_neon(std::int32_t prime);
 #endif
 
-// 4 lanes a vector in the compiler's vector extensions, in groups of 4 vectors, on the
+// 4 lanes a vector in the compiler's vector extensions, one vector a group, on the
 // target's vector unit or in scalar operations: for architectures without an op set of
 // their own.
 std::int32_t next_prime_vector_extensions(std::int32_t prime);
 
 // One lane a "vector", a plain 32-bit integer, in general registers, one lane a group on
-// RISC-V and IBM Z and 2 elsewhere: for CPUs without a vector unit.
+// 32-bit ARM and 2 elsewhere: for CPUs without a vector unit.
 std::int32_t next_prime_scalar_lanes(std::int32_t prime);
 
 // The unit that a kernel needs beyond the build's baseline.
