@@ -12,7 +12,7 @@
 // those divisors, skips 3 and the first step's leading chunks whose lanes hold only 1 and
 // those divisors, since none of them can divide it. 47 ends AVX-512's first vector, so
 // that its candidates skip that vector whole: with the pass to 31 the walk to 10^7 took
-// 1.06 of the time on a Zen 5, and with the pass to 71 or 95 up to 1.13 of that, each
+// 1.05 of the time on a Zen 5, and with the pass to 71 or 95 up to 1.13 of that, each
 // divisor a multiply for every candidate of a pass (docs/performance.md).
 //
 // The first candidate that passes take, with every pass divisor within its bound.
@@ -80,9 +80,9 @@ inline constexpr pass_table pass_constants = make_pass_table();
 // Seeing the values, GCC and Clang turned the table's splats back into immediates, which
 // they could keep across the whole step's call in no register: GCC rebuilt half of them
 // at every pass, three instructions a vector, and stored the others on the stack at every
-// call of next_prime_lanes, and Clang stored all 32 there. Read through the hidden
-// address, each vector is a load that folds into the multiply or the comparison that uses
-// it.
+// call of next_prime_lanes, and Clang stored them all there (22, when the pass went to
+// 31). Read through the hidden address, each vector is a load that folds into the
+// multiply or the comparison that uses it.
 PRIMI_INLINE const pass_table& pass_table_in_memory()
 {
     const pass_table* table = &pass_constants;
