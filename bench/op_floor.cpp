@@ -39,7 +39,7 @@ struct op_counts {
 
 op_counts counted;
 
-template <int unit_lanes, int unit_group, int unit_look>
+template <int unit_lanes, int unit_group>
 struct counting_ops {
     struct vector {
         std::uint32_t lane[unit_lanes];
@@ -49,7 +49,6 @@ struct counting_ops {
     };
     static constexpr int lanes = unit_lanes;
     static constexpr int group = unit_group;
-    static constexpr int look = unit_look;
 
     // One arithmetic operation, lane by lane, into a vector or a mask.
     template <typename Out, typename Lane>
@@ -81,10 +80,6 @@ struct counting_ops {
     {
         return each<vector>([&](int i) { return a.lane[i] + b.lane[i]; });
     }
-    static vector sub(vector a, vector b)
-    {
-        return each<vector>([&](int i) { return a.lane[i] - b.lane[i]; });
-    }
     static vector low(vector a, vector b)
     {
         return each<vector>([&](int i) { return a.lane[i] < b.lane[i] ? a.lane[i] : b.lane[i]; });
@@ -102,11 +97,6 @@ struct counting_ops {
     {
         return each<mask>([&](int i) { return m.lane[i] || n.lane[i]; });
     }
-    static mask but_not(mask m, mask n)
-    {
-        return each<mask>([&](int i) { return m.lane[i] && !n.lane[i]; });
-    }
-    static mask none() { return mask{}; }
     static bool any(mask m)
     {
         ++counted.looks;
@@ -210,7 +200,7 @@ double floor_seconds(const op_counts& ops, double per_op, double per_multiply)
 template <typename Ops>
 std::int32_t counting_step(std::int32_t prime)
 {
-    return next_prime_lanes<counting_ops<Ops::lanes, Ops::group, Ops::look>>(prime);
+    return next_prime_lanes<counting_ops<Ops::lanes, Ops::group>>(prime);
 }
 
 // The kernel's fastest walk over its floor, or 0 where the CPU lacks the unit.

@@ -1,7 +1,7 @@
-// The lane step's later steps over one look of one op set, walked 7 steps and 6 steps:
-// bench/step-counts compiles this for each architecture and op set and disassembles it,
-// and the two walks' difference is the instructions of one step over the look's lanes,
-// the multiplies that start the walk and the look at its lanes cancelled out.
+// The lane step's groups of one op set, one group and two in a row: bench/step-counts
+// compiles this for each architecture and op set and disassembles it, and the two
+// functions' difference is the instructions of one group, its multiplies, minima,
+// comparison and branch, the call's own cancelled out.
 //
 // PRIMI_PROBE_OPS names the op set's struct, PRIMI_PROBE_HEADER its header, and
 // PRIMI_PROBE_UNIT the unit's intrinsics header, if any.
@@ -21,15 +21,21 @@ using ops = PRIMI_PROBE_OPS;
 
 } // namespace
 
-// The look's lanes, which step-counts reads from the compiler's assembly.
-extern "C" const int probe_look_lanes = ops::group * ops::look * ops::lanes;
+// The divisors of a group, and the table's, which step-counts reads from the compiler's
+// assembly.
+extern "C" const int probe_group_lanes = ops::group * ops::lanes;
+extern "C" const int probe_table_divisors = table_divisors;
 
-extern "C" bool probe_walk_7(std::uint32_t c)
+extern "C" bool probe_groups_2(std::uint32_t c, const std::uint32_t* inverse,
+                               const std::uint32_t* limit)
 {
-    return look_divides<ops, 7>(ops::splat(c), 0);
+    const ops::vector lanes_c = ops::splat(c);
+    return group_divides<ops>(lanes_c, inverse, limit[0])
+           || group_divides<ops>(lanes_c, inverse + probe_group_lanes, limit[1]);
 }
 
-extern "C" bool probe_walk_6(std::uint32_t c)
+extern "C" bool probe_groups_1(std::uint32_t c, const std::uint32_t* inverse,
+                               const std::uint32_t* limit)
 {
-    return look_divides<ops, 6>(ops::splat(c), 0);
+    return group_divides<ops>(ops::splat(c), inverse, limit[0]);
 }

@@ -1,10 +1,10 @@
 // How long a chain of operations, each waiting on the one before, every branch of the
-// lane step waits on, whatever the CPU: over an op set that computes each lane as the
+// table's trials waits on, whatever the CPU: over an op set that computes each lane as the
 // units do, so that it takes the same branches, and carries with each vector and mask the
 // length of the longest chain of arithmetic operations that made it. A vector unit
 // issues several operations a cycle, but one that waits on another waits its latency (2
-// cycles for an addition or a minimum on some cores): the minima that join a group's or
-// a chunk's vectors in a chain hold the step to that latency however wide the unit.
+// cycles for a minimum on some cores): minima that joined a group's vectors in a chain
+// would hold the step to that latency however wide the unit.
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +27,7 @@
 PRIMI_TARGET_REGION("fpu=neon")
 #endif
 #include <arm_neon.h>
-// Only the op set's lanes, group and look are taken here.
+// Only the op set's lanes and group are taken here.
 #include "common/next_prime/ops/neon.hpp"
 #if defined(__arm__)
 PRIMI_END_TARGET_REGION
@@ -52,10 +52,10 @@ PRIMI_END_TARGET_REGION
 
 namespace {
 
-// The op set of plain arrays with a unit's lanes, group and look. Loads and splats start a
+// The op set of plain arrays with a unit's lanes and group. Loads and splats start a
 // chain at 0; every other operation makes one 1 longer than the longer of its operands'.
 // longest is the longest chain that a branch has looked at (any, lane_bits).
-template <int unit_lanes, int unit_group, int unit_look>
+template <int unit_lanes, int unit_group>
 struct chained_ops {
     struct vector {
         std::uint32_t lane[unit_lanes];
@@ -67,7 +67,6 @@ struct chained_ops {
     };
     static constexpr int lanes = unit_lanes;
     static constexpr int group = unit_group;
-    static constexpr int look = unit_look;
     static inline int longest = 0;
 
     template <typename Out, typename A, typename B, typename Lane>
@@ -122,7 +121,6 @@ struct chained_ops {
     {
         return each<mask>(m, n, [&](int i) { return m.lane[i] && !n.lane[i]; });
     }
-    static mask none() { return mask{}; }
     static bool any(mask m)
     {
         longest = m.chain > longest ? m.chain : longest;
@@ -152,12 +150,10 @@ constexpr int tree_depth(int n)
 
 struct Shape {
     std::string name;
-    // The vectors of a look of the later steps, and the most that a chunk of the first or
-    // the wide step holds.
-    int look_vectors;
-    int chunk_vectors;
-    // The longest chain that a branch of the step looks at for c, and whether c has a
-    // trial divisor.
+    // The vectors of a group.
+    int group;
+    // The longest chain that a branch of the table's trials looks at for c, and whether c
+    // has a table divisor.
     int (*longest_chain)(std::uint32_t c, bool& divides);
 };
 
@@ -169,23 +165,19 @@ void PrintTo(const Shape& shape, std::ostream* out)
 template <typename Ops>
 int longest_chain(std::uint32_t c, bool& divides)
 {
-    using chained = chained_ops<Ops::lanes, Ops::group, Ops::look>;
+    using chained = chained_ops<Ops::lanes, Ops::group>;
     chained::longest = 0;
-    divides = has_trial_divisor<chained, false>(c);
+    divides = table_divides<chained>(c);
     return chained::longest;
 }
 
 template <typename Ops>
 Shape shape(const char* name)
 {
-    int most = wide_chunk_lanes / Ops::lanes;
-    const lane_spans& chunks = first_chunks<Ops::lanes>;
-    for (int i = 0; i < chunks.count; ++i)
-        most = std::max(most, chunks.span[i].end - chunks.span[i].first);
-    return {name, Ops::group * Ops::look, most, longest_chain<Ops>};
+    return {name, Ops::group, longest_chain<Ops>};
 }
 
-// Every unit's lanes, group and look that this build's kernels take.
+// Every unit's lanes and group that this build's kernels take.
 std::vector<Shape> shapes()
 {
     return
@@ -203,36 +195,21 @@ std::vector<Shape> shapes()
 
 class LaneChains : public testing::TestWithParam<Shape> {};
 
-TEST_P(LaneChains, GrowOneOperationALaterStep)
+TEST_P(LaneChains, WaitOnATreeOfAGroupsMinima)
 {
-    // A prime near 2^31 walks every later step to 7. Each step adds one addition to the
-    // chains of its quotients and their differences, so that the quotients at step 7 wait
-    // on a multiply and 6 additions; the minima of a run and the sets of lanes of a look
-    // may add only a tree's joins of the look's vectors, and a few operations at the end.
-    // A running minimum that took a group's vectors one after another would add a group's
-    // vectors a step: 8 times as many with groups of 8.
+    // A prime near 2^31 takes every group of the table, and one near 10^6 the groups up to
+    // its bound and a tail of blocks: each branch waits on a multiply, the tree of a group's
+    // minima and the comparison with its limit. Minima that took a group's vectors one
+    // after another would wait on a group's vectors, 8 with groups of 8.
     const std::vector<std::int32_t> top = primes_between(2147483647u - 200, 2147483648u);
-    for (const std::int32_t prime : {top.end()[-2], top.back()}) {
+    const std::vector<std::int32_t> middle = primes_between(1000000, 1000200);
+    for (const std::int32_t prime : {middle.front(), middle.back(), top.end()[-2], top.back()}) {
         SCOPED_TRACE(prime);
-        const auto c = static_cast<std::uint32_t>(prime);
         bool divides = true;
-        const int longest = GetParam().longest_chain(c, divides);
+        const int longest = GetParam().longest_chain(static_cast<std::uint32_t>(prime), divides);
         EXPECT_FALSE(divides);
-        EXPECT_LE(longest, last_later_step + tree_depth(GetParam().look_vectors) + 4);
+        EXPECT_LE(longest, tree_depth(GetParam().group) + 2);
     }
-}
-
-TEST_P(LaneChains, OfAChunkGrowWithTheLogarithmOfItsVectors)
-{
-    // A prime just below 6143 * 6142 ends in the wide step's last chunk after every chunk
-    // of the first and wide steps whole: each chunk's look waits on a multiply, the tree
-    // of its vectors' minima or sets and two operations, however many vectors it has.
-    const auto below =
-        static_cast<std::uint32_t>(primes_between(wide_from - 2000, wide_from).back());
-    bool divides = true;
-    const int longest = GetParam().longest_chain(below, divides);
-    EXPECT_FALSE(divides);
-    EXPECT_LE(longest, tree_depth(GetParam().chunk_vectors) + 3);
 }
 
 std::string shape_name(const testing::TestParamInfo<Shape>& row)

@@ -146,11 +146,11 @@ std::uint32_t largest_prime_below(std::uint32_t bound)
 
 TEST_P(NextPrime, RejectsMultiplesOfThree)
 {
-    // 3 is tried apart from the lanes, which hold no multiple of 3: 9 = 3 * 3 and 15 are
-    // its first; 3 and 9 times primes from the lanes' ends; and 3 times the largest prime
-    // that keeps the product below 2^31, where 3 alone stands between it and the top.
+    // 3 is the first wheel prime, and the table holds none of its multiples: 9 = 3 * 3 and
+    // 15 are its first; 3 and 9 times primes at the table's ends; and 3 times the largest
+    // prime that keeps the product below 2^31, where 3 alone stands between it and the top.
     std::vector<Lone> rows = {lone(3, 9), lone(3, 15), lone(3, 21)};
-    for (const std::uint32_t p : {5u, 7u, 761u, 769u, 46337u, 46351u}) {
+    for (const std::uint32_t p : {5u, 7u, 53u, 59u, 46337u, 46351u}) {
         rows.push_back(lone(3, 3 * p));
         rows.push_back(lone(3, 9 * p));
     }
@@ -160,36 +160,12 @@ TEST_P(NextPrime, RejectsMultiplesOfThree)
     expect_rejected(GetParam().step, rows);
 }
 
-TEST_P(NextPrime, RejectsSquaresOfPrimesWhereTheLimitsChange)
-{
-    // p * p has no divisor but p among those tried, and p is its last trial divisor: only
-    // the lane that holds p rejects it, at the last chunk's or step's bound. The primes at
-    // the ends of the first step's chunks (from 13, 25, 49, 97, 193 and 385 on with
-    // vectors of 4 lanes or more; from 5, 11, 23, 47, 95, 191, 383 and 767 with one lane),
-    // and on either side of 768 k: for k = 1, 2 and 4 the ends of the wide step's chunks,
-    // whose squares end there; for k = 8, 16 and 32, 6144 times 1, 2 and 4, the starts of
-    // the later runs, which share one quotient limit while the top divisor stays below
-    // twice the lowest; for k = 24, 40, 48 and 56 the starts of the other later steps;
-    // and 46337, the largest prime whose square is below 2^31.
-    std::vector<std::uint32_t> primes = {5, 7, 11, 13, 23, 29, 47, 53, 97, 191, 193, 383, 389, 761};
-    for (const std::uint32_t k : {1u, 2u, 4u, 8u, 16u, 24u, 32u, 40u, 48u, 56u}) {
-        primes.push_back(last_prime_below(768 * k));
-        primes.push_back(first_prime_above(768 * k));
-    }
-    primes.push_back(last_prime_below(46341));
-    std::vector<Lone> rows;
-    for (const std::uint32_t p : primes)
-        if (p * p < 2147483648u)
-            rows.push_back(lone(p, p * p));
-    expect_rejected(GetParam().step, rows);
-}
-
 // From 2162 = 47 * 46 on, the candidates go in passes of one a lane, 1 to 16 lanes: every
 // gap between primes from 2 to 72, at its first and its last place in each of two
 // windows, from 2161 to 2 * 10^6 and the last 4 * 10^6 below 2^31 (so that the next prime
 // falls in every lane of a pass, and past a whole pass), and composites whose least
-// factor is 31 or 37, inside the passes, 47, the passes' largest divisor, or 53, the
-// first after it, as the candidates after primes.
+// factor is 31 or 37, inside the passes, 47, the passes' largest prime, or 53, the
+// table's first divisor, as the candidates after primes.
 TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
 {
     std::vector<Step> steps;
@@ -224,29 +200,36 @@ TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
     expect_rejected(GetParam().step, rows);
 }
 
-// The first step holds the 256 odd numbers below 768 that 3 does not divide, in chunks
-// of whole vectors of 1, 4, 8 or 16 lanes; from 767 * 766 on it goes on to 6143 in
-// chunks of 64 lanes (768 + 192 j up), and from 6143 * 6142 on, later step k from 1 to 7
-// holds those 2048 numbers plus 6144 k, in runs of steps 1, 2-3 and 4-7 that share a
-// limit, walked by groups in looks of 2 to 256 lanes; the last chunk counts its lanes only
-// up to the last trial divisor m, and the last step counts them only in the looks whose
-// lowest divisor is within m. As the least factor of three composites each: every prime
-// of the first step, and from 768 on the primes on either side of every 64th lane
-// (768 k + 192 j), where the wide step's chunks end and every look of 64 lanes or more;
-// p q with q the largest prime that keeps the product below 2^31, so that p falls in a
-// run; p^2 and p times the next prime, whose m is p itself, in the last chunk or step.
+// The table holds the odd numbers from 49 to 46340 that no prime up to 47 divides, in
+// blocks of 16; the head's lanes, up to 127, 211, 499 or 937 as the groups after it take 1,
+// 2, 4 or 8 blocks, keep their own quotient limits, and every group after it shares one.
+// A candidate takes the blocks whose lowest divisor L has L (L - 1) <= c. As the least
+// factor of three composites each: every prime from 5 to 1000, which holds every wheel
+// prime and every head, and every prime that begins or ends a block, where the head, a
+// group and a candidate's bound can end; p q with q the largest prime that keeps the
+// product below 2^31, so that every block is taken; p^2 and p times the next prime, whose
+// last trial divisor is p itself, in the last block taken.
 std::vector<Lone> lone_factors()
 {
     std::vector<std::uint32_t> factors;
     for (const std::int32_t p : small_primes())
-        if (p > 3 && p < 768)
+        if (p > 3 && p < 1000)
             factors.push_back(static_cast<std::uint32_t>(p));
-    for (std::uint32_t step = 1; step <= 60; ++step) {
-        const std::uint32_t low = 768 * step;
-        for (std::uint32_t mark = low; mark <= low + 768; mark += 192)
-            for (const std::uint32_t p : {last_prime_below(mark), first_prime_above(mark)})
-                if (p > low && p < low + 768 && p != factors.back())
-                    factors.push_back(p);
+    std::vector<std::uint32_t> coprime;
+    for (std::uint32_t n = 49; n <= 46340; n += 2)
+        if (std::all_of(factors.begin(), factors.begin() + 14,
+                        [n](std::uint32_t p) { return n % p != 0; }))
+            coprime.push_back(n);
+    const auto is_prime = [](std::uint32_t n) {
+        return std::binary_search(small_primes().begin(), small_primes().end(),
+                                  static_cast<std::int32_t>(n));
+    };
+    for (std::size_t first = 0; first < coprime.size(); first += 16) {
+        const std::uint32_t ends[] = {coprime[first],
+                                      coprime[std::min(first + 15, coprime.size() - 1)]};
+        for (const std::uint32_t p : ends)
+            if (p > 1000 && is_prime(p) && p != factors.back())
+                factors.push_back(p);
     }
     std::vector<Lone> rows;
     for (const std::uint32_t p : factors) {
@@ -262,22 +245,23 @@ std::vector<Lone> lone_factors()
     return rows;
 }
 
-TEST_P(NextPrime, RejectsCompositesWhoseLeastFactorEndsAStepARunOrAGroup)
+TEST_P(NextPrime, RejectsCompositesWhoseLeastFactorEndsABlockOrAGroup)
 {
     static const std::vector<Lone> rows = lone_factors();
     expect_rejected(GetParam().step, rows);
 }
 
-TEST_P(NextPrime, WalksAcrossTheEndOfTheWideFirstStep)
+TEST_P(NextPrime, WalksAcrossTheBoundOfTheLastBlock)
 {
-    // 6143 * 6142 = 37730306 is the first candidate that goes on to the later steps; the
-    // ones below it end in the first step's lanes up to 6143. The primes on either side
-    // of it, and the squares of the last primes below 6143 (the wide step's last lanes,
-    // within the bound) and of 6143 (its last lane, taken whole from there on).
-    const std::vector<std::int32_t> primes = primes_between(37730306 - 20000, 37730306 + 20000);
+    // The table's last block holds 46339 alone, the last odd number up to 46340 that no
+    // prime up to 47 divides: the candidates take it from 46339 * 46338 = 2147256582 on, and
+    // end a block earlier below. The primes on either side of that, and the squares of the
+    // last primes below 46341, the table's last lanes, which only their own lane rejects.
+    const std::uint32_t from = 46339u * 46338u;
+    const std::vector<std::int32_t> primes = primes_between(from - 20000, from + 20000);
     expect_walk(GetParam().step, primes);
     std::vector<Lone> rows;
-    for (std::uint32_t p = 6143; rows.size() < 4; p = last_prime_below(p))
+    for (std::uint32_t p = 46337; rows.size() < 4; p = last_prime_below(p))
         rows.push_back(lone(p, p * p));
     expect_rejected(GetParam().step, rows);
 }

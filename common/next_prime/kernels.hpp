@@ -25,17 +25,15 @@
 // without SSE4.1 and on architectures that no other kernel is chosen for.
 std::int32_t next_prime_division(std::int32_t prime);
 
-// Each lane kernel is the one lane step of lanes.hpp over its unit's op set: from 2162 on,
-// a pass of as many odd candidates as a vector has lanes, one a lane, against 3 and the
-// divisors 5 to 47, and for each candidate that it leaves, in order (3 tried apart for a
-// candidate that takes no pass): a first step of the 256 odd divisors below 768 that 3
-// does not divide, from constant tables, in chunks that share a quotient limit, and from
-// 767 * 766 on through those up to 6143; for the candidates from 6143 * 6142 on, later
-// steps 1 to 7 of the same 2048 divisors plus 6144 k, whose quotients are walked by their
-// differences in groups of vectors held in registers, a look of groups ending in one
-// branch.
+// Each lane kernel is the one lane step of lanes.hpp over its unit's op set: below 2162 one
+// candidate at a time against the odd primes up to 47, the wheel; from there on, a pass of
+// as many odd candidates as a vector has lanes, one a lane, against the wheel; and for each
+// candidate that a pass leaves, in order, the table of the 6401 odd numbers from 53 to
+// 46339 that no wheel prime divides, by their inverses from constant tables, up to the
+// candidate's bound: a head of vectors with their lanes' own limits, a branch after each,
+// then groups of vectors whose smallest quotient meets one limit, a branch a group.
 #if PRIMI_X86_KERNELS
-// 16 lanes a vector, in groups of 8 vectors in 64-bit code and 2 in 32-bit code; needs
+// 16 lanes a vector, in groups of 8 vectors in 64-bit code and 4 in 32-bit code; needs
 // AVX-512 F.
 std::int32_t next_prime_avx512(std::int32_t prime);
 // 8 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs

@@ -3,60 +3,44 @@
 #include <cstdint>
 
 #include "common/next_prime/lanes/tables.hpp"
-#include "common/next_prime/lanes/three.hpp"
 
-// ---- The pass's divisors ---------------------------------------------------------------
+// ---- The wheel's primes ------------------------------------------------------------------
 
-// The passes of small candidates, at the end, try 3 and the first step's lanes 5 to 47 on
-// every candidate from 47 * 46 on. A candidate that they leave, from 2162 on with none of
-// those divisors, skips 3 and the first step's leading chunks whose lanes hold only 1 and
-// those divisors, since none of them can divide it. 47 ends AVX-512's first vector, so
-// that its candidates skip that vector whole: with the pass to 31 the walk to 10^7 took
-// 1.05 of the time on a Zen 5, and with the pass to 71 or 95 up to 1.13 of that, each
-// divisor a multiply for every candidate of a pass (docs/performance.md).
-//
-// The first candidate that passes take, with every pass divisor within its bound.
-constexpr std::uint32_t pass_from = 47 * 46;
-// The first step's lanes that the pass tries beside 3: 5, 7, 11, ..., 47.
-constexpr int pass_last_lane = 15;
-static_assert(lane_divisor(1) == 5 && lane_divisor(pass_last_lane) == 47,
-              "the pass tries the divisors 5 to 47");
-// The pass's divisors, 3 and those lanes.
-constexpr int pass_divisors = pass_last_lane + 1;
+// The first candidate that the passes take: every wheel prime p has p (p - 1) <= c from
+// 47 * 46 = 2162 on, so a pass may try them all.
+constexpr std::uint32_t pass_from = wheel_top * (wheel_top - 1);
 
-// How many of the first step's chunks a candidate that a pass leaves skips: with one lane
-// a vector 4, but no candidate takes a pass there; with 4 lanes 3, with 8 lanes 2 and with
-// 16 lanes 1, the chunks up to 47.
-template <int lanes>
-constexpr int chunks_covered_by_pass()
+// Below the passes, one candidate at a time, c < 2162: its trial divisors are the wheel
+// primes with p (p - 1) <= c, since 53 * 52 > 2162 and every odd number up to 46 that no
+// smaller wheel prime divides is a wheel prime. Whether one of them divides c.
+PRIMI_INLINE bool wheel_prime_divides(std::uint32_t c)
 {
-    const lane_spans& chunks = first_chunks<lanes>;
-    int skipped = 0;
-    while (skipped < chunks.count
-           && lane_divisor(chunks.span[skipped].end * lanes - 1) <= lane_divisor(pass_last_lane))
-        ++skipped;
-    return skipped;
+    for (const std::uint32_t p : wheel) {
+        if (p * (p - 1) > c)
+            return false;
+        if (c * inverse_of(p) <= quotient_limit(p))
+            return true;
+    }
+    return false;
 }
 
-// ---- Small candidates, one a lane ------------------------------------------------------
+// ---- The passes --------------------------------------------------------------------------
 //
-// Most odd candidates have a small factor, so before the whole step a pass takes as many
+// Most odd candidates have a wheel prime for a factor, so from 2162 on a pass takes as many
 // consecutive odd candidates as a vector has lanes, c + 2 i in lane i, and tries each
-// against the pass's divisors: 3 (inverse 0xAAAAAAAB, limit 0x55555555) and the first
-// step's lanes 5 to 47, by the same quotient test, one multiply and one comparison a
-// divisor for every lane at once. A divisor that divides a candidate from 47 * 46 = 2162
-// up lies within its bound, d (d - 1) <= 2162 <= c, and rejects it as the one-division loop
-// would; the others, about 28 in 100, go through the rest of the step in order, and the
-// first that it finds no divisor of is the answer. A pass's candidates reach past 2^31 - 1 only
-// beyond 2147483647, which is prime and so is taken first: no candidate above it is ever
-// stepped to, and the lanes' sums, below 2^31 + 32, stay unsigned.
+// against every wheel prime, one multiply and one comparison a prime for every lane at
+// once. About 28 in 100 odd candidates have no wheel prime for a factor, and go through
+// the table in order; the first that it finds no divisor of is the answer. A pass's
+// candidates reach past 2^31 - 1 only beyond 2147483647, which is prime and so is taken
+// first: no candidate above it is ever stepped to, and the lanes' sums, below 2^31 + 32,
+// stay unsigned.
 
 // The pass's constants in 16 lanes: 2 i in lane i, a pass's candidates from its first, and
-// the inverses and quotient limits of its divisors, 3 first, each splatted.
+// the inverses and quotient limits of the wheel's primes, each splatted.
 struct pass_table {
     alignas(64) std::uint32_t offset[16];
-    alignas(64) std::uint32_t inverse[pass_divisors][16];
-    alignas(64) std::uint32_t limit[pass_divisors][16];
+    alignas(64) std::uint32_t inverse[wheel_primes][16];
+    alignas(64) std::uint32_t limit[wheel_primes][16];
 };
 
 constexpr pass_table make_pass_table()
@@ -64,11 +48,9 @@ constexpr pass_table make_pass_table()
     pass_table table{};
     for (int lane = 0; lane < 16; ++lane) {
         table.offset[lane] = 2 * static_cast<std::uint32_t>(lane);
-        table.inverse[0][lane] = three_inverse;
-        table.limit[0][lane] = three_limit;
-        for (int i = 1; i < pass_divisors; ++i) {
-            table.inverse[i][lane] = first_step.inverse[i];
-            table.limit[i][lane] = first_step.limit[i];
+        for (int i = 0; i < wheel_primes; ++i) {
+            table.inverse[i][lane] = inverse_of(wheel[i]);
+            table.limit[i][lane] = quotient_limit(wheel[i]);
         }
     }
     return table;
@@ -80,9 +62,9 @@ inline constexpr pass_table pass_constants = make_pass_table();
 // Seeing the values, GCC and Clang turned the table's splats back into immediates, which
 // they could keep across the whole step's call in no register: GCC rebuilt half of them
 // at every pass, three instructions a vector, and stored the others on the stack at every
-// call of next_prime_lanes, and Clang stored them all there (22, when the pass went to
-// 31). Read through the hidden address, each vector is a load that folds into the
-// multiply or the comparison that uses it.
+// call of next_prime_lanes, and Clang stored them all there. Read through the hidden
+// address, each vector is a load that folds into the multiply or the comparison that uses
+// it.
 PRIMI_INLINE const pass_table& pass_table_in_memory()
 {
     const pass_table* table = &pass_constants;
@@ -90,7 +72,7 @@ PRIMI_INLINE const pass_table& pass_table_in_memory()
     return *table;
 }
 
-// The lanes, a bit each, of the candidates c + 2 i that no pass divisor divides.
+// The lanes, a bit each, of the candidates c + 2 i that no wheel prime divides.
 template <typename Ops>
 PRIMI_INLINE unsigned pass_survivors(std::uint32_t c)
 {
@@ -100,7 +82,7 @@ PRIMI_INLINE unsigned pass_survivors(std::uint32_t c)
     typename Ops::mask divides =
         Ops::at_most(Ops::mul(candidates, Ops::load(table.inverse[0])), Ops::load(table.limit[0]));
     PRIMI_UNROLL(16)
-    for (int i = 1; i < pass_divisors; ++i) {
+    for (int i = 1; i < wheel_primes; ++i) {
         const vector q = Ops::mul(candidates, Ops::load(table.inverse[i]));
         divides = Ops::either(divides, Ops::at_most(q, Ops::load(table.limit[i])));
     }

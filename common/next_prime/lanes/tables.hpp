@@ -6,31 +6,27 @@
 #include "common/next_prime/kernels.hpp"
 #include "common/next_prime/target_region.hpp"
 
-// The first step's lanes, the odd numbers below 768 that 3 does not divide.
-constexpr int step_lanes = 256;
-constexpr std::uint32_t first_top = 767;
-// The wide step's lanes, the odd numbers up to 6143 that 3 does not divide, and the
-// first candidate that goes on past them to the later steps, whose lanes are these.
-constexpr int wide_lanes = 2048;
-constexpr std::uint32_t wide_top = 6143;
-constexpr std::uint32_t wide_from = wide_top * (wide_top - 1);
-// The later steps' stride, the wide step's top + 1: 6144 = 3 * 2^11, the least multiple
-// of 6 whose cube 2^32 divides, so that no lane holds a multiple of 3 and a lane's
-// inverses are a quadratic in the step (later_steps.hpp).
-constexpr std::uint32_t later_stride = wide_top + 1;
-// The last later step that a candidate below 2^31 can reach: 6144 * 7 + 1 <= 46341.
-constexpr std::int32_t last_later_step = 7;
+// ---- The wheel and its table -------------------------------------------------------------
 
-// The first step's lanes, the wide step's included, in the order of their divisors; lane
-// i of vector j is entry j * lanes + i.
-struct first_step_table {
-    alignas(64) std::uint32_t divisor[wide_lanes];
-    alignas(64) std::uint32_t inverse[wide_lanes];
-    // (2^32 - 1) / d, the largest q with q d < 2^32; 0 for d = 1.
-    alignas(64) std::uint32_t limit[wide_lanes];
-    // d (d - 1) - 1: a lane counts for c only where c <= this fails.
-    alignas(64) std::uint32_t past[wide_lanes];
-};
+// The wheel: the odd primes up to 47, which the passes try first (2 divides no candidate).
+constexpr int wheel_primes = 14;
+constexpr std::uint32_t wheel[wheel_primes] = {3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47};
+constexpr std::uint32_t wheel_top = 47;
+
+// The largest trial divisor m that a candidate below 2^31 can have: the largest odd d
+// with d (d - 1) < 2^31 is 46341 = 3 * 15447, so a table up to 46340 holds every one that
+// the wheel leaves.
+constexpr std::uint32_t table_top = 46340;
+
+// Whether no wheel prime divides n: gcd(n, 3 * 5 * ... * 47) = 1, the wheel's primes taken
+// one at a time so that no product leaves 32 bits.
+constexpr bool coprime_to_wheel(std::uint32_t n)
+{
+    for (const std::uint32_t p : wheel)
+        if (n % p == 0)
+            return false;
+    return true;
+}
 
 // The inverse of an odd d modulo 2^32: Newton's method from x0 = (3 d) XOR 2, right to
 // 5 bits, each of three steps doubling them.
@@ -42,177 +38,170 @@ constexpr std::uint32_t inverse_of(std::uint32_t d)
     return x;
 }
 
-constexpr first_step_table make_first_step_table()
+// (2^32 - 1) / d: the largest quotient q with q d < 2^32.
+constexpr std::uint32_t quotient_limit(std::uint32_t d)
 {
-    first_step_table table{};
+    return 0xFFFFFFFFu / d;
+}
+
+constexpr int count_table_divisors()
+{
+    int count = 0;
+    for (std::uint32_t n = wheel_top + 2; n <= table_top; n += 2)
+        count += coprime_to_wheel(n) ? 1 : 0;
+    return count;
+}
+
+// The table's divisors, the odd numbers from 49 to 46340 that no wheel prime divides,
+// composites among them from 53 * 53 on, in blocks of 16: the bound takes whole blocks.
+// The last block is filled up with copies of the last divisor, which try nothing new.
+constexpr int table_divisors = count_table_divisors();
+constexpr int block_divisors = 16;
+constexpr int table_blocks = (table_divisors + block_divisors - 1) / block_divisors;
+constexpr int table_lanes = table_blocks * block_divisors;
+
+struct divisor_list {
+    std::uint32_t divisor[table_lanes];
+};
+
+constexpr divisor_list make_divisor_list()
+{
+    divisor_list list{};
     int lane = 0;
-    for (std::uint32_t d = 1; d <= wide_top; d += 2) {
-        if (d % 3 == 0)
-            continue;
-        table.divisor[lane] = d;
-        table.inverse[lane] = inverse_of(d);
-        table.limit[lane] = d == 1 ? 0 : 0xFFFFFFFFu / d;
-        table.past[lane] = d * (d - 1) - 1;
-        ++lane;
+    for (std::uint32_t n = wheel_top + 2; n <= table_top; n += 2)
+        if (coprime_to_wheel(n))
+            list.divisor[lane++] = n;
+    for (; lane < table_lanes; ++lane)
+        list.divisor[lane] = list.divisor[table_divisors - 1];
+    return list;
+}
+
+// Only the compiler reads the divisors: the step needs their inverses, the bound and the
+// limits that they give.
+inline constexpr divisor_list table_divisor_list = make_divisor_list();
+
+constexpr std::uint32_t table_divisor(int lane)
+{
+    return table_divisor_list.divisor[lane];
+}
+
+constexpr std::uint32_t block_lowest(int block)
+{
+    return table_divisor(block * block_divisors);
+}
+
+constexpr std::uint32_t block_top(int block)
+{
+    return table_divisor(block * block_divisors + block_divisors - 1);
+}
+
+// The table that the step reads: each divisor's inverse, and each block's bound, L (L - 1)
+// for its lowest divisor L, the least candidate that takes the block.
+struct divisor_table {
+    alignas(64) std::uint32_t inverse[table_lanes];
+    alignas(64) std::uint32_t taken_from[table_blocks];
+};
+
+constexpr divisor_table make_divisor_table()
+{
+    divisor_table table{};
+    for (int lane = 0; lane < table_lanes; ++lane)
+        table.inverse[lane] = inverse_of(table_divisor(lane));
+    for (int block = 0; block < table_blocks; ++block)
+        table.taken_from[block] = block_lowest(block) * (block_lowest(block) - 1);
+    return table;
+}
+
+inline constexpr divisor_table divisors = make_divisor_table();
+
+// Each inverse is its divisor's, the divisors rise, and each block's top lies below the
+// least candidate that takes the block, so that no divisor that a candidate is tried by
+// equals it.
+constexpr bool table_is_sound()
+{
+    for (int lane = 0; lane < table_lanes; ++lane) {
+        if (table_divisor(lane) * divisors.inverse[lane] != 1)
+            return false;
+        if (lane > 0 && lane < table_divisors && table_divisor(lane) <= table_divisor(lane - 1))
+            return false;
+    }
+    for (int block = 0; block < table_blocks; ++block)
+        if (block_top(block) >= divisors.taken_from[block])
+            return false;
+    return table_divisor(0) == 53 && table_divisor(table_divisors - 1) == 46339;
+}
+static_assert(table_is_sound(), "a table of the wheel's coprimes to 46340, with their inverses");
+
+// ---- The head and the groups -------------------------------------------------------------
+
+// A group of blocks from lowest divisor L to top T shares one quotient limit where T < 2 L
+// (the proof in lanes.hpp); the first blocks, where 16 divisors span more than their
+// lowest, are the head, whose lanes keep their own limits. The head is as short as the
+// groups of `group_blocks` blocks after it allow: with groups of 1, 2, 4 and 8 blocks it
+// ends at 127, 211, 499 and 937.
+template <int group_blocks>
+constexpr bool groups_share_limits_from(int head)
+{
+    for (int first = head; first < table_blocks; first += group_blocks) {
+        const int last =
+            first + group_blocks < table_blocks ? first + group_blocks - 1 : table_blocks - 1;
+        if (block_top(last) >= 2 * block_lowest(first))
+            return false;
+    }
+    return true;
+}
+
+template <int group_blocks>
+constexpr int make_head_blocks()
+{
+    int head = 0;
+    while (!groups_share_limits_from<group_blocks>(head))
+        ++head;
+    return head;
+}
+
+template <int group_blocks>
+inline constexpr int head_blocks = make_head_blocks<group_blocks>();
+
+// The head's lanes' own limits.
+template <int group_blocks>
+struct head_limit_table {
+    alignas(64) std::uint32_t limit[head_blocks<group_blocks> * block_divisors];
+};
+
+template <int group_blocks>
+constexpr head_limit_table<group_blocks> make_head_limits()
+{
+    head_limit_table<group_blocks> table{};
+    for (int lane = 0; lane < head_blocks<group_blocks> * block_divisors; ++lane)
+        table.limit[lane] = quotient_limit(table_divisor(lane));
+    return table;
+}
+
+template <int group_blocks>
+inline constexpr head_limit_table<group_blocks> head_limits = make_head_limits<group_blocks>();
+
+// The groups after the head, the last one short where the blocks run out, and each one's
+// limit, its top divisor's.
+template <int group_blocks>
+constexpr int group_count = (table_blocks - head_blocks<group_blocks> + group_blocks - 1)
+                            / group_blocks;
+
+template <int group_blocks>
+struct group_limit_table {
+    std::uint32_t limit[group_count<group_blocks>];
+};
+
+template <int group_blocks>
+constexpr group_limit_table<group_blocks> make_group_limits()
+{
+    group_limit_table<group_blocks> table{};
+    for (int g = 0; g < group_count<group_blocks>; ++g) {
+        const int last = head_blocks<group_blocks> + (g + 1) * group_blocks - 1;
+        table.limit[g] = quotient_limit(block_top(last < table_blocks ? last : table_blocks - 1));
     }
     return table;
 }
 
-inline constexpr first_step_table first_step = make_first_step_table();
-
-constexpr bool first_step_is_whole()
-{
-    for (int lane = 0; lane < wide_lanes; ++lane)
-        if (first_step.divisor[lane] * first_step.inverse[lane] != 1)
-            return false;
-    return first_step.divisor[step_lanes - 1] == first_top
-           && first_step.divisor[wide_lanes - 1] == wide_top;
-}
-static_assert(first_step_is_whole(),
-              "every first-step lane holds its inverse, up to 767 and in the wide step to 6143");
-
-constexpr std::uint32_t lane_divisor(int lane)
-{
-    return first_step.divisor[lane];
-}
-
-// A span of divisors from dl to dt with dt < 2 dl, and its one quotient limit: vectors
-// first to end - 1 of the first step, or later steps first to end - 1. The first step's
-// span 0, vector 0 alone, is the exception: its lanes keep their own limits.
-struct lane_span {
-    std::int32_t first;
-    std::int32_t end;
-    std::uint32_t limit;
-    // T (T - 1) for the span's top divisor T: a chunk is taken whole while c is at least
-    // this.
-    std::uint32_t whole_from;
-};
-
-// The first step has at most 9 chunks (one lane a vector: 1; 5 to 7; 11 to 19; and so on,
-// doubling; 767 alone), the wide step 28 in a list of its own, and the later steps 3
-// runs.
-struct lane_spans {
-    lane_span span[64];
-    int count;
-};
-
-constexpr lane_span make_span(std::int32_t first, std::int32_t end, std::uint32_t top)
-{
-    return {first, end, 0xFFFFFFFFu / top, top * (top - 1)};
-}
-
-// The first step's vectors in chunks, each as long as the shared limit allows, so that
-// it ends in one comparison. Vector 0, which holds d = 1, is a chunk of its own whose
-// lanes keep their own limits.
-template <int lanes>
-constexpr lane_spans make_first_chunks()
-{
-    lane_spans chunks{};
-    constexpr int vectors = step_lanes / lanes;
-    chunks.span[chunks.count++] = make_span(0, 1, lane_divisor(lanes - 1));
-    for (int first = 1; first < vectors;) {
-        const std::uint32_t lowest = lane_divisor(first * lanes);
-        int end = first + 1;
-        while (end < vectors && lane_divisor((end + 1) * lanes - 1) < 2 * lowest)
-            ++end;
-        chunks.span[chunks.count++] = make_span(first, end, lane_divisor(end * lanes - 1));
-        first = end;
-    }
-    return chunks;
-}
-
-template <int lanes>
-inline constexpr lane_spans first_chunks = make_first_chunks<lanes>();
-
-// The wide step's vectors after the first step's, in chunks of 64 lanes: from 769 on,
-// 64 lanes span at most 191 numbers, so that every chunk shares a limit, and a candidate's
-// last chunk, where its bound falls, counts few lanes past it.
-constexpr int wide_chunk_lanes = 64;
-
-template <int lanes>
-constexpr lane_spans make_wide_chunks()
-{
-    lane_spans chunks{};
-    constexpr int vectors = wide_chunk_lanes / lanes;
-    for (int first = step_lanes / lanes; first < wide_lanes / lanes; first += vectors)
-        chunks.span[chunks.count++] =
-            make_span(first, first + vectors, lane_divisor((first + vectors) * lanes - 1));
-    return chunks;
-}
-
-template <int lanes>
-inline constexpr lane_spans wide_chunks = make_wide_chunks<lanes>();
-
-// The later steps in runs that share a limit: step 1, steps 2 and 3, and steps 4 to 7,
-// each from 6144 k0 + 1 to 6144 (2 k0) - 1.
-constexpr lane_spans make_later_runs()
-{
-    lane_spans runs{};
-    for (std::int32_t first = 1; first <= last_later_step; first *= 2)
-        runs.span[runs.count++] =
-            make_span(first, 2 * first, later_stride * static_cast<std::uint32_t>(2 * first) - 1);
-    return runs;
-}
-
-inline constexpr lane_spans later_runs = make_later_runs();
-
-// Whether spans from..count - 1 cover first to end - 1 in turn, each from a lowest to a
-// top divisor T below twice it, so that it shares a limit, and whether that limit and the
-// bound from which it is whole are T's: a limit above T's would let a false quotient of T
-// through, which no test of a few candidates would be sure to meet.
-template <typename Lowest, typename Top>
-constexpr bool spans_cover(const lane_spans& spans, int from, std::int32_t first, std::int32_t end,
-                           Lowest lowest, Top top)
-{
-    for (int i = from; i < spans.count; ++i) {
-        const lane_span span = spans.span[i];
-        const std::uint32_t t = top(span.end - 1);
-        if (span.first != (i == from ? first : spans.span[i - 1].end) || t >= 2 * lowest(span.first)
-            || span.limit != 0xFFFFFFFFu / t || span.whole_from != t * (t - 1))
-            return false;
-    }
-    return spans.span[spans.count - 1].end == end;
-}
-
-// The chunks: vector 0 alone, with its lanes' own limits, then every vector in turn.
-template <int lanes>
-constexpr bool first_chunks_cover_the_step()
-{
-    const lane_spans& chunks = first_chunks<lanes>;
-    return chunks.span[0].first == 0 && chunks.span[0].end == 1
-           && spans_cover(
-               chunks, 1, 1, step_lanes / lanes,
-               [](std::int32_t v) { return lane_divisor(v * lanes); },
-               [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
-}
-
-// The wide step's chunks: every vector after the first step's in turn, to 6143, the last
-// whole only from the first candidate that goes on to the later steps, so that every
-// candidate below it ends within the wide step.
-template <int lanes>
-constexpr bool wide_chunks_cover_the_step()
-{
-    const lane_spans& chunks = wide_chunks<lanes>;
-    return chunks.span[chunks.count - 1].whole_from == wide_from
-           && spans_cover(
-               wide_chunks<lanes>, 0, step_lanes / lanes, wide_lanes / lanes,
-               [](std::int32_t v) { return lane_divisor(v * lanes); },
-               [](std::int32_t v) { return lane_divisor(v * lanes + lanes - 1); });
-}
-
-// The runs: every later step in turn, from the first after the wide step's top.
-constexpr bool later_runs_cover_the_steps()
-{
-    return spans_cover(
-        later_runs, 0, 1, last_later_step + 1,
-        [](std::int32_t k) { return later_stride * static_cast<std::uint32_t>(k) + 1; },
-        [](std::int32_t k) { return later_stride * static_cast<std::uint32_t>(k) + wide_top; });
-}
-static_assert(later_runs_cover_the_steps(), "runs that share a limit");
-
-// Vector v of one of the first step's tables.
-template <typename Ops>
-PRIMI_INLINE typename Ops::vector table_vector(const std::uint32_t* table, int v)
-{
-    return Ops::load(table + static_cast<std::ptrdiff_t>(v) * Ops::lanes);
-}
+template <int group_blocks>
+inline constexpr group_limit_table<group_blocks> group_limits = make_group_limits<group_blocks>();

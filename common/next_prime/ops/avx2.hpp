@@ -15,18 +15,12 @@ struct avx2_ops {
     using vector = __m256i;
     using mask = __m256i;
     static constexpr int lanes = 8;
-    // 64-bit code has 16 vector registers: a group of 4 vectors holds 12 of them, and
-    // looks of 4 groups took less time than of 1 or 2, or groups of 2, with GCC; looks
-    // of 2 with Clang (docs/performance.md). 32-bit code has 8.
+    // The vectors whose minima meet in one tree: 8, 64 divisors, in 64-bit code's 16
+    // registers (docs/performance.md); 2 in 32-bit code's 8.
 #if defined(__i386__)
-    static constexpr int group = 2;
-    static constexpr int look = 4;
-#elif defined(__clang__)
     static constexpr int group = 4;
-    static constexpr int look = 2;
 #else
-    static constexpr int group = 4;
-    static constexpr int look = 4;
+    static constexpr int group = 8;
 #endif
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
@@ -40,10 +34,6 @@ struct avx2_ops {
     static PRIMI_INLINE vector add(vector a, vector b)
     {
         return _mm256_add_epi32(a, b);
-    }
-    static PRIMI_INLINE vector sub(vector a, vector b)
-    {
-        return _mm256_sub_epi32(a, b);
     }
     static PRIMI_INLINE vector low(vector a, vector b)
     {
@@ -60,14 +50,6 @@ struct avx2_ops {
     static PRIMI_INLINE mask either(mask m, mask n)
     {
         return _mm256_or_si256(m, n);
-    }
-    static PRIMI_INLINE mask but_not(mask m, mask n)
-    {
-        return _mm256_andnot_si256(n, m);
-    }
-    static PRIMI_INLINE mask none()
-    {
-        return _mm256_setzero_si256();
     }
     // A byte mask rather than _mm256_testz_si256, which costs the same and which SIMDe 0.7.4
     // emulates wrongly (true when either half of the lanes is zero).

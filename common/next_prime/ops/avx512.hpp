@@ -16,15 +16,12 @@ struct avx512_ops {
     using vector = __m512i;
     using mask = std::uint16_t; // __mmask16, a bit a lane
     static constexpr int lanes = 16;
-    // 64-bit code has 32 vector registers: a group of 8 vectors holds 24 of them, and
-    // looks of 2 groups took less time than of 1 or 4, or groups of 4 (docs/performance.md).
-    // 32-bit code has 8.
+    // The vectors whose minima meet in one tree: 8, 128 divisors, in 64-bit code's 32
+    // registers (docs/performance.md); 2 in 32-bit code's 8.
 #if defined(__i386__)
-    static constexpr int group = 2;
-    static constexpr int look = 4;
+    static constexpr int group = 4;
 #else
     static constexpr int group = 8;
-    static constexpr int look = 2;
 #endif
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
@@ -38,10 +35,6 @@ struct avx512_ops {
     static PRIMI_INLINE vector add(vector a, vector b)
     {
         return _mm512_add_epi32(a, b);
-    }
-    static PRIMI_INLINE vector sub(vector a, vector b)
-    {
-        return _mm512_sub_epi32(a, b);
     }
     static PRIMI_INLINE vector low(vector a, vector b)
     {
@@ -58,14 +51,6 @@ struct avx512_ops {
     static PRIMI_INLINE mask either(mask m, mask n)
     {
         return static_cast<mask>(m | n);
-    }
-    static PRIMI_INLINE mask but_not(mask m, mask n)
-    {
-        return static_cast<mask>(m & ~n);
-    }
-    static PRIMI_INLINE mask none()
-    {
-        return 0;
     }
     static PRIMI_INLINE bool any(mask m)
     {

@@ -15,22 +15,17 @@ struct neon_ops {
     using vector = uint32x4_t;
     using mask = uint32x4_t;
     static constexpr int lanes = 4;
-    // The group whose later steps GCC takes with the fewest instructions
-    // (bench/step-counts), in AArch64's 32 registers and in 32-bit ARM's 16, in the
-    // looks that took the fewest too.
-    static constexpr int group = 2;
-    static constexpr int look = 2;
+    // The vectors whose minima meet in one tree, with the fewest instructions a divisor
+    // (bench/step-counts), in AArch64's 32 registers and in 32-bit ARM's 16.
+    static constexpr int group = 8;
 
     static PRIMI_INLINE vector splat(std::uint32_t value) { return vdupq_n_u32(value); }
     static PRIMI_INLINE vector load(const std::uint32_t* from) { return vld1q_u32(from); }
     static PRIMI_INLINE vector add(vector a, vector b) { return vaddq_u32(a, b); }
-    static PRIMI_INLINE vector sub(vector a, vector b) { return vsubq_u32(a, b); }
     static PRIMI_INLINE vector low(vector a, vector b) { return vminq_u32(a, b); }
     static PRIMI_INLINE vector mul(vector a, vector b) { return vmulq_u32(a, b); }
     static PRIMI_INLINE mask at_most(vector a, vector b) { return vcleq_u32(a, b); }
     static PRIMI_INLINE mask either(mask m, mask n) { return vorrq_u32(m, n); }
-    static PRIMI_INLINE mask but_not(mask m, mask n) { return vbicq_u32(m, n); }
-    static PRIMI_INLINE mask none() { return vdupq_n_u32(0); }
 #if defined(__aarch64__)
     static PRIMI_INLINE bool any(mask m)
     {

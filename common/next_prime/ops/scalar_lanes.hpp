@@ -17,65 +17,18 @@ struct scalar_lane_ops {
     using vector = std::uint32_t;
     using mask = bool;
     static constexpr int lanes = 1;
-    // The group whose later steps GCC takes with the fewest instructions
-    // (bench/step-counts): one lane on 32-bit ARM, two on RISC-V, whose minimum is a
-    // branch, on IBM Z and elsewhere; in looks of 2.
-#if defined(__arm__)
-    static constexpr int group = 1;
-    static constexpr int look = 2;
-#else
-    static constexpr int group = 2;
-    static constexpr int look = 2;
-#endif
+    // The lanes whose minima meet in one tree, a block of the table: 16.
+    static constexpr int group = 16;
 
-    static PRIMI_INLINE vector splat(std::uint32_t value)
-    {
-        return value;
-    }
-    static PRIMI_INLINE vector load(const std::uint32_t* from)
-    {
-        return *from;
-    }
-    static PRIMI_INLINE vector add(vector a, vector b)
-    {
-        return a + b;
-    }
-    static PRIMI_INLINE vector sub(vector a, vector b)
-    {
-        return a - b;
-    }
-    static PRIMI_INLINE vector low(vector a, vector b)
-    {
-        return a < b ? a : b;
-    }
-    static PRIMI_INLINE vector mul(vector a, vector b)
-    {
-        return a * b;
-    }
-    static PRIMI_INLINE mask at_most(vector a, vector b)
-    {
-        return a <= b;
-    }
-    static PRIMI_INLINE mask either(mask m, mask n)
-    {
-        return m || n;
-    }
-    static PRIMI_INLINE mask but_not(mask m, mask n)
-    {
-        return m && !n;
-    }
-    static PRIMI_INLINE mask none()
-    {
-        return false;
-    }
-    static PRIMI_INLINE bool any(mask m)
-    {
-        return m;
-    }
-    static PRIMI_INLINE unsigned lane_bits(mask m)
-    {
-        return m ? 1u : 0u;
-    }
+    static PRIMI_INLINE vector splat(std::uint32_t value) { return value; }
+    static PRIMI_INLINE vector load(const std::uint32_t* from) { return *from; }
+    static PRIMI_INLINE vector add(vector a, vector b) { return a + b; }
+    static PRIMI_INLINE vector low(vector a, vector b) { return a < b ? a : b; }
+    static PRIMI_INLINE vector mul(vector a, vector b) { return a * b; }
+    static PRIMI_INLINE mask at_most(vector a, vector b) { return a <= b; }
+    static PRIMI_INLINE mask either(mask m, mask n) { return m || n; }
+    static PRIMI_INLINE bool any(mask m) { return m; }
+    static PRIMI_INLINE unsigned lane_bits(mask m) { return m ? 1u : 0u; }
 };
 
 } // namespace

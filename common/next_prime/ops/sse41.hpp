@@ -15,15 +15,12 @@ struct sse41_ops {
     using vector = __m128i;
     using mask = __m128i;
     static constexpr int lanes = 4;
-    // 64-bit code has 16 vector registers: a group of 4 vectors holds 12 of them, and
-    // looks of 4 groups took less time than of 1, 2 or 8, or groups of 1 or 2
-    // (docs/performance.md). 32-bit code has 8.
+    // The vectors whose minima meet in one tree: 8, 32 divisors, in 64-bit code's 16
+    // registers (docs/performance.md); 4 in 32-bit code's 8.
 #if defined(__i386__)
-    static constexpr int group = 2;
-    static constexpr int look = 4;
+    static constexpr int group = 8;
 #else
-    static constexpr int group = 4;
-    static constexpr int look = 4;
+    static constexpr int group = 8;
 #endif
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
@@ -37,10 +34,6 @@ struct sse41_ops {
     static PRIMI_INLINE vector add(vector a, vector b)
     {
         return _mm_add_epi32(a, b);
-    }
-    static PRIMI_INLINE vector sub(vector a, vector b)
-    {
-        return _mm_sub_epi32(a, b);
     }
     static PRIMI_INLINE vector low(vector a, vector b)
     {
@@ -57,14 +50,6 @@ struct sse41_ops {
     static PRIMI_INLINE mask either(mask m, mask n)
     {
         return _mm_or_si128(m, n);
-    }
-    static PRIMI_INLINE mask but_not(mask m, mask n)
-    {
-        return _mm_andnot_si128(n, m);
-    }
-    static PRIMI_INLINE mask none()
-    {
-        return _mm_setzero_si128();
     }
     // A byte mask rather than _mm_testz_si128, which costs the same and which SIMDe 0.7.4
     // emulates wrongly (true when either half of the lanes is zero).

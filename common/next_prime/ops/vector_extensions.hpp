@@ -17,11 +17,9 @@ struct vector_extension_ops {
     // A comparison gives each lane all ones or zero, as signed lanes.
     using mask = std::int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4;
-    // The group whose later steps GCC takes with the fewest instructions on POWER, which
-    // the dispatcher gives this op set, and on AArch64 (bench/step-counts): one vector,
-    // in looks of 2.
-    static constexpr int group = 1;
-    static constexpr int look = 2;
+    // The vectors whose minima meet in one tree, with the fewest instructions a divisor
+    // on POWER, which the dispatcher gives this op set, and on AArch64 (bench/step-counts).
+    static constexpr int group = 16;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {
@@ -32,13 +30,10 @@ struct vector_extension_ops {
         return vector{from[0], from[1], from[2], from[3]};
     }
     static PRIMI_INLINE vector add(vector a, vector b) { return a + b; }
-    static PRIMI_INLINE vector sub(vector a, vector b) { return a - b; }
     static PRIMI_INLINE vector low(vector a, vector b) { return a < b ? a : b; }
     static PRIMI_INLINE vector mul(vector a, vector b) { return a * b; }
     static PRIMI_INLINE mask at_most(vector a, vector b) { return a <= b; }
     static PRIMI_INLINE mask either(mask m, mask n) { return m | n; }
-    static PRIMI_INLINE mask but_not(mask m, mask n) { return m & ~n; }
-    static PRIMI_INLINE mask none() { return mask{}; }
     static PRIMI_INLINE bool any(mask m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
     static PRIMI_INLINE unsigned lane_bits(mask m)
     {
