@@ -34,7 +34,7 @@ PRIMI_INLINE std::uint32_t first_lane_of_sum(const vector (&chain)[chains])
     return first_lane;
 }
 
-// `rounds` rounds of the later step's mix on every chain: 3 additions, then a minimum.
+// `rounds` rounds of additions and minima on every chain: 3 additions, then a minimum.
 [[gnu::noinline]] std::uint32_t mixed_rounds(std::uint32_t seed, long rounds)
 {
     vector chain[chains];

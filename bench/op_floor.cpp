@@ -1,18 +1,18 @@
 // The lane step against its op floor: for each x86 unit, the vector operations that the
-// step asks for over a window, counted by the step itself, and the time that as many of
-// the later step's operations (3 additions to 1 minimum) take at the unit's peak rate
-// on this CPU. Where the CPU runs the unit's kernel, it times the kernel on the window
-// too and prints the time as a multiple of that floor, a figure that holds on any
-// machine of that unit.
+// step asks for over a window, counted by the step itself, and the time that as many
+// operations take at the unit's peak rates on this CPU, the multiplies at theirs and the
+// others at those of additions and minima. Where the CPU runs the unit's kernel, it times the
+// kernel on the window too and prints the time as a multiple of that floor, a figure that holds on
+// any machine of that unit.
 //
 // Usage: primi_op_floor walk|top   (walk: the primes up to 10^7; top: those of the last
 // million numbers below 2^31, as the benchmarks take them)
 //
-// The count runs the step over an op set of plain arrays with the unit's lanes, group and
+// The count runs the step over the op set of plain arrays with the unit's lanes, group and
 // look, which computes every lane as the unit does, so that it takes the same branches,
-// and counts each operation it is asked for: the arithmetic ones (add, sub, mul, low,
-// at_most, either, but_not), which the floor is made of, apart from the loads, splats and
-// looks at a mask (any, lane_bits).
+// and counts each operation it is asked for: the arithmetic ones (add, mul, low, at_most,
+// either), which the floor is made of, apart from the loads, splats and looks at a mask
+// (any, lane_bits).
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +26,7 @@
 #include "bench/walks.hpp"
 #include "common/next_prime/kernels.hpp"
 #include "common/next_prime/lanes.hpp"
+#include "common/next_prime/ops/plain_arrays.hpp"
 
 namespace {
 
@@ -39,80 +40,16 @@ struct op_counts {
 
 op_counts counted;
 
-template <int unit_lanes, int unit_group>
-struct counting_ops {
-    struct vector {
-        std::uint32_t lane[unit_lanes];
-    };
-    struct mask {
-        bool lane[unit_lanes];
-    };
-    static constexpr int lanes = unit_lanes;
-    static constexpr int group = unit_group;
-
-    // One arithmetic operation, lane by lane, into a vector or a mask.
-    template <typename Out, typename Lane>
-    static Out each(Lane lane)
+// Counts each operation that the step asks for.
+struct counting {
+    static void arithmetic(bool multiply)
     {
         ++counted.arithmetic;
-        Out out{};
-        for (int i = 0; i < lanes; ++i)
-            out.lane[i] = lane(i);
-        return out;
+        counted.multiplies += multiply ? 1 : 0;
     }
-
-    static vector splat(std::uint32_t value)
-    {
-        ++counted.splats;
-        vector out{};
-        for (int i = 0; i < lanes; ++i)
-            out.lane[i] = value;
-        return out;
-    }
-    static vector load(const std::uint32_t* from)
-    {
-        ++counted.loads;
-        vector out{};
-        std::memcpy(out.lane, from, sizeof out.lane);
-        return out;
-    }
-    static vector add(vector a, vector b)
-    {
-        return each<vector>([&](int i) { return a.lane[i] + b.lane[i]; });
-    }
-    static vector low(vector a, vector b)
-    {
-        return each<vector>([&](int i) { return a.lane[i] < b.lane[i] ? a.lane[i] : b.lane[i]; });
-    }
-    static vector mul(vector a, vector b)
-    {
-        ++counted.multiplies;
-        return each<vector>([&](int i) { return a.lane[i] * b.lane[i]; });
-    }
-    static mask at_most(vector a, vector b)
-    {
-        return each<mask>([&](int i) { return a.lane[i] <= b.lane[i]; });
-    }
-    static mask either(mask m, mask n)
-    {
-        return each<mask>([&](int i) { return m.lane[i] || n.lane[i]; });
-    }
-    static bool any(mask m)
-    {
-        ++counted.looks;
-        bool found = false;
-        for (int i = 0; i < lanes; ++i)
-            found = found || m.lane[i];
-        return found;
-    }
-    static unsigned lane_bits(mask m)
-    {
-        ++counted.looks;
-        unsigned bits = 0;
-        for (int i = 0; i < lanes; ++i)
-            bits |= m.lane[i] ? 1u << i : 0u;
-        return bits;
-    }
+    static void load() { ++counted.loads; }
+    static void splat() { ++counted.splats; }
+    static void look(int /*chain*/) { ++counted.looks; }
 };
 
 double seconds_since(std::chrono::steady_clock::time_point start)
@@ -200,7 +137,7 @@ double floor_seconds(const op_counts& ops, double per_op, double per_multiply)
 template <typename Ops>
 std::int32_t counting_step(std::int32_t prime)
 {
-    return next_prime_lanes<counting_ops<Ops::lanes, Ops::group>>(prime);
+    return next_prime_lanes<plain_array_ops<Ops, counting>>(prime);
 }
 
 // The kernel's fastest walk over its floor, or 0 where the CPU lacks the unit.

@@ -30,12 +30,12 @@ extern "C" bool probe_groups_2(std::uint32_t c, const std::uint32_t* inverse,
                                const std::uint32_t* limit)
 {
     const ops::vector lanes_c = ops::splat(c);
-    return group_divides<ops>(lanes_c, inverse, limit[0])
-           || group_divides<ops>(lanes_c, inverse + probe_group_lanes, limit[1]);
+    return groups_divide_at<ops, 1>(lanes_c, inverse, limit)
+           || groups_divide_at<ops, 1>(lanes_c, inverse + probe_group_lanes, limit + 1);
 }
 
 extern "C" bool probe_groups_1(std::uint32_t c, const std::uint32_t* inverse,
                                const std::uint32_t* limit)
 {
-    return group_divides<ops>(ops::splat(c), inverse, limit[0]);
+    return groups_divide_at<ops, 1>(ops::splat(c), inverse, limit);
 }

@@ -44,6 +44,7 @@ PRIMI_TARGET_REGION("sse4.1")
 #include "common/next_prime/ops/sse41.hpp"
 PRIMI_END_TARGET_REGION
 #endif
+#include "common/next_prime/ops/plain_arrays.hpp"
 #include "common/next_prime/ops/scalar_lanes.hpp"
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -52,91 +53,13 @@ PRIMI_END_TARGET_REGION
 
 namespace {
 
-// The op set of plain arrays with a unit's lanes and group. Loads and splats start a
-// chain at 0; every other operation makes one 1 longer than the longer of its operands'.
-// longest is the longest chain that a branch has looked at (any, lane_bits).
-template <int unit_lanes, int unit_group>
-struct chained_ops {
-    struct vector {
-        std::uint32_t lane[unit_lanes];
-        int chain;
-    };
-    struct mask {
-        bool lane[unit_lanes];
-        int chain;
-    };
-    static constexpr int lanes = unit_lanes;
-    static constexpr int group = unit_group;
+// What the step's branches looked at: the longest chain of any of them.
+struct longest_look {
     static inline int longest = 0;
-
-    template <typename Out, typename A, typename B, typename Lane>
-    static Out each(const A& a, const B& b, Lane lane)
-    {
-        Out out{};
-        for (int i = 0; i < lanes; ++i)
-            out.lane[i] = lane(i);
-        out.chain = 1 + (a.chain > b.chain ? a.chain : b.chain);
-        return out;
-    }
-    static vector splat(std::uint32_t value)
-    {
-        vector out{};
-        for (int i = 0; i < lanes; ++i)
-            out.lane[i] = value;
-        return out;
-    }
-    static vector load(const std::uint32_t* from)
-    {
-        vector out{};
-        for (int i = 0; i < lanes; ++i)
-            out.lane[i] = from[i];
-        return out;
-    }
-    static vector add(vector a, vector b)
-    {
-        return each<vector>(a, b, [&](int i) { return a.lane[i] + b.lane[i]; });
-    }
-    static vector sub(vector a, vector b)
-    {
-        return each<vector>(a, b, [&](int i) { return a.lane[i] - b.lane[i]; });
-    }
-    static vector mul(vector a, vector b)
-    {
-        return each<vector>(a, b, [&](int i) { return a.lane[i] * b.lane[i]; });
-    }
-    static vector low(vector a, vector b)
-    {
-        return each<vector>(a, b,
-                            [&](int i) { return a.lane[i] < b.lane[i] ? a.lane[i] : b.lane[i]; });
-    }
-    static mask at_most(vector a, vector b)
-    {
-        return each<mask>(a, b, [&](int i) { return a.lane[i] <= b.lane[i]; });
-    }
-    static mask either(mask m, mask n)
-    {
-        return each<mask>(m, n, [&](int i) { return m.lane[i] || n.lane[i]; });
-    }
-    static mask but_not(mask m, mask n)
-    {
-        return each<mask>(m, n, [&](int i) { return m.lane[i] && !n.lane[i]; });
-    }
-    static bool any(mask m)
-    {
-        longest = m.chain > longest ? m.chain : longest;
-        bool found = false;
-        for (int i = 0; i < lanes; ++i)
-            found = found || m.lane[i];
-        return found;
-    }
-    static unsigned lane_bits(mask m)
-    {
-        longest = m.chain > longest ? m.chain : longest;
-        unsigned bits = 0;
-        for (int i = 0; i < lanes; ++i)
-            bits |= m.lane[i] ? 1u << i : 0u;
-        return bits;
-    }
+    static void arithmetic(bool /*multiply*/) {}
+    static void load() {}
+    static void splat() {}
+    static void look(int chain) { longest = chain > longest ? chain : longest; }
 };
 
 // ceil(log2(n)): how many joins a tree of n vectors takes from a leaf to its root.
@@ -150,8 +73,9 @@ constexpr int tree_depth(int n)
 
 struct Shape {
     std::string name;
-    // The vectors of a group.
+    // The vectors of a group, and the groups of a look.
     int group;
+    int look;
     // The longest chain that a branch of the table's trials looks at for c, and whether c
     // has a table divisor.
     int (*longest_chain)(std::uint32_t c, bool& divides);
@@ -165,16 +89,15 @@ void PrintTo(const Shape& shape, std::ostream* out)
 template <typename Ops>
 int longest_chain(std::uint32_t c, bool& divides)
 {
-    using chained = chained_ops<Ops::lanes, Ops::group>;
-    chained::longest = 0;
-    divides = table_divides<chained>(c);
-    return chained::longest;
+    longest_look::longest = 0;
+    divides = table_divides<plain_array_ops<Ops, longest_look>>(c);
+    return longest_look::longest;
 }
 
 template <typename Ops>
 Shape shape(const char* name)
 {
-    return {name, Ops::group, longest_chain<Ops>};
+    return {name, Ops::group, Ops::look, longest_chain<Ops>};
 }
 
 // Every unit's lanes and group that this build's kernels take.
@@ -197,18 +120,23 @@ class LaneChains : public testing::TestWithParam<Shape> {};
 
 TEST_P(LaneChains, WaitOnATreeOfAGroupsMinima)
 {
-    // A prime near 2^31 takes every group of the table, and one near 10^6 the groups up to
-    // its bound and a tail of blocks: each branch waits on a multiply, the tree of a group's
-    // minima and the comparison with its limit. Minima that took a group's vectors one
-    // after another would wait on a group's vectors, 8 with groups of 8.
+    // A prime near 2^31 takes every group of the table, and the first primes from the
+    // bounds of blocks 10 to 26 on take the groups up to there and every length of tail
+    // that groups of up to 16 blocks leave: each branch waits on a multiply, the tree of a
+    // group's minima, the comparison with its limit and the tree of a look's sets. Minima
+    // that took a group's vectors one after another would wait on a group's vectors, 8
+    // with groups of 8.
     const std::vector<std::int32_t> top = primes_between(2147483647u - 200, 2147483648u);
-    const std::vector<std::int32_t> middle = primes_between(1000000, 1000200);
-    for (const std::int32_t prime : {middle.front(), middle.back(), top.end()[-2], top.back()}) {
+    std::vector<std::int32_t> primes = {top.end()[-2], top.back()};
+    for (int block = 10; block <= 26; ++block)
+        primes.push_back(
+            primes_between(divisors.taken_from[block], divisors.taken_from[block] + 2000).front());
+    for (const std::int32_t prime : primes) {
         SCOPED_TRACE(prime);
         bool divides = true;
         const int longest = GetParam().longest_chain(static_cast<std::uint32_t>(prime), divides);
         EXPECT_FALSE(divides);
-        EXPECT_LE(longest, tree_depth(GetParam().group) + 2);
+        EXPECT_LE(longest, tree_depth(GetParam().group) + tree_depth(GetParam().look) + 2);
     }
 }
 

@@ -49,9 +49,9 @@ TEST_P(NextPrime, StepsToTheNextPrime)
         {7, 11},
         {23, 29},
         {47, 53},
-        // 121 = 11 * 11 falls only to the divisor just past the square-root bound of 119.
+        // 121 = 11 * 11 falls only to 11, its square root, which the bound admits (110 <= 121).
         {113, 127},
-        // A gap of 34 composites in a row, each one restarting the divisors at 3.
+        // A gap of 33 composites in a row, each odd one restarting the divisors at 3.
         {1327, 1361},
         // The top of the 32-bit range: 2147483647 is prime and the largest value.
         {2147483423, 2147483477},
@@ -164,8 +164,8 @@ TEST_P(NextPrime, RejectsMultiplesOfThree)
 // gap between primes from 2 to 72, at its first and its last place in each of two
 // windows, from 2161 to 2 * 10^6 and the last 4 * 10^6 below 2^31 (so that the next prime
 // falls in every lane of a pass, and past a whole pass), and composites whose least
-// factor is 31 or 37, inside the passes, 47, the passes' largest prime, or 53, the
-// table's first divisor, as the candidates after primes.
+// factor is 31 or 37, in the passes' last runs, 47, the passes' largest prime, or 53, the
+// table's first divisor, as the candidates after primes, below the passes and in them.
 TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
 {
     std::vector<Step> steps;
@@ -208,7 +208,7 @@ TEST_P(NextPrime, StepsAcrossThePassesOfSmallCandidates)
 // prime and every head, and every prime that begins or ends a block, where the head, a
 // group and a candidate's bound can end; p q with q the largest prime that keeps the
 // product below 2^31, so that every block is taken; p^2 and p times the next prime, whose
-// last trial divisor is p itself, in the last block taken.
+// last prime trial divisor is p itself, in the last block taken.
 std::vector<Lone> lone_factors()
 {
     std::vector<std::uint32_t> factors;
@@ -254,9 +254,11 @@ TEST_P(NextPrime, RejectsCompositesWhoseLeastFactorEndsABlockOrAGroup)
 TEST_P(NextPrime, WalksAcrossTheBoundOfTheLastBlock)
 {
     // The table's last block holds 46339 alone, the last odd number up to 46340 that no
-    // prime up to 47 divides: the candidates take it from 46339 * 46338 = 2147256582 on, and
-    // end a block earlier below. The primes on either side of that, and the squares of the
-    // last primes below 46341, the table's last lanes, which only their own lane rejects.
+    // prime up to 47 divides, and a composite (149 * 311) that decides nothing: the
+    // candidates take it from 46339 * 46338 = 2147256582 on, and end a block earlier below,
+    // so that a fault in the bound there shows only as a candidate tried past its end. The
+    // primes on either side of that, and the squares of the last primes below 46341, in the
+    // block before it, which only their own lane rejects.
     const std::uint32_t from = 46339u * 46338u;
     const std::vector<std::int32_t> primes = primes_between(from - 20000, from + 20000);
     expect_walk(GetParam().step, primes);

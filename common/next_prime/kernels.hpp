@@ -33,29 +33,28 @@ std::int32_t next_prime_division(std::int32_t prime);
 // candidate's bound: a head of vectors with their lanes' own limits, a branch after each,
 // then groups of vectors whose smallest quotient meets one limit, a branch a group.
 #if PRIMI_X86_KERNELS
-// 16 lanes a vector, in groups of 8 vectors in 64-bit code and 4 in 32-bit code; needs
-// AVX-512 F.
+// 16 lanes a vector, in groups of 8 vectors in 64-bit code and 4 in 32-bit code, two
+// groups a branch; needs AVX-512 F.
 std::int32_t next_prime_avx512(std::int32_t prime);
-// 8 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
+// 8 lanes a vector, in groups of 8 vectors in 64-bit code and 4 in 32-bit code; needs
 // AVX2.
 std::int32_t next_prime_avx2(std::int32_t prime);
-// 4 lanes a vector, in groups of 4 vectors in 64-bit code and 2 in 32-bit code; needs
-// SSE4.1.
+// 4 lanes a vector, in groups of 8 vectors; needs SSE4.1.
 std::int32_t next_prime_sse41(std::int32_t prime);
 #endif
 
 #if PRIMI_NEON_KERNEL
-// 4 lanes a vector, in groups of 2 vectors; on 32-bit ARM it needs Advanced SIMD.
+// 4 lanes a vector, in groups of 16 vectors; on 32-bit ARM it needs Advanced SIMD.
 std::int32_t next_prime_neon(std::int32_t prime);
 #endif
 
-// 4 lanes a vector in the compiler's vector extensions, one vector a group, on the
+// 4 lanes a vector in the compiler's vector extensions, in groups of 16 vectors, on the
 // target's vector unit or in scalar operations: for architectures without an op set of
 // their own.
 std::int32_t next_prime_vector_extensions(std::int32_t prime);
 
-// One lane a "vector", a plain 32-bit integer, in general registers, one lane a group on
-// 32-bit ARM and 2 elsewhere: for CPUs without a vector unit.
+// One lane a "vector", a plain 32-bit integer, in general registers, in groups of 16
+// lanes: for CPUs without a vector unit.
 std::int32_t next_prime_scalar_lanes(std::int32_t prime);
 
 // The unit that a kernel needs beyond the build's baseline.

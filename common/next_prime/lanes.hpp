@@ -4,7 +4,7 @@
 // sizes and a handful of operations on 32-bit lanes, each one or two of that unit's
 // instructions. The proof that it decides every candidate as the one-division loop does
 // comes first; the parts on the bound, the head and the groups stand beside the functions
-// that they are about. docs/kernels.md gives each unit's instructions per divisor.
+// that they are about. docs/kernels.md gives each unit's instructions a group.
 //
 // The lane kernels try many odd divisors at once, with 32-bit multiplications only. For an
 // odd candidate c with 5 <= c < 2^31:
@@ -21,18 +21,18 @@
 //   that no wheel prime divides (the wheel's coprimes, composites such as 53 * 53
 //   included): every odd prime up to m is a wheel prime or in the table. A number that
 //   shares a factor p with the wheel, a multiple of p, divides c only if p does, and p is
-//   tried: so it decides nothing, and the table leaves it out, three numbers in four
-//   below 46340 beyond the multiples of 3 and 5.
-// - Every wheel prime p is tried wherever p (p - 1) <= c: one at a time below 2162 =
-//   47 * 46, and from there on, where every one is within the bound, in passes of as many
-//   candidates as a vector has lanes. Then the table's blocks of 16 that c's bound takes
-//   (table_trials.hpp), every one of their divisors below c.
-// - The table's constants are made by the compiler, the same in every run and read only:
-//   each divisor's inverse x modulo 2^32 (by Newton's method, checked against the divisor),
-//   each block's bound, and the quotient limits of the head's lanes and of the groups.
-//   Nothing is made at run time that outlives a call, nothing is kept from one candidate
-//   or call to the next, and no table holds primes only: the table is every wheel's
-//   coprime, composite or not.
+//   tried: so it decides nothing, and the table leaves it out. Of the 15,446 odd numbers
+//   up to 46340 that 3 does not divide, the table keeps 6401.
+// - Every wheel prime p is tried wherever p (p - 1) <= c: for the candidates below 2162 =
+//   47 * 46 one candidate at a time, and from there on, where every one is within the
+//   bound, in passes of as many candidates as a vector has lanes. Then the table's blocks
+//   of 16 that c's bound takes (table_trials.hpp), every one of their divisors below c.
+// - The constants are made by the compiler, the same in every run and read only: each
+//   divisor's inverse x modulo 2^32 (by Newton's method, checked against the divisor),
+//   each block's bound, and the quotient limits of the wheel's runs, the head's lanes and
+//   the groups. Nothing is made at run time that outlives a call, and nothing is kept from
+//   one candidate or call to the next. The wheel is the one list of primes; the table
+//   holds every coprime of the wheel, composite or prime, as a wheel's table does.
 // - q = c x modulo 2^32. If d divides c, q is the quotient c / d, so q d = c < 2^31.
 //   If not, q d = c modulo 2^32 but q d != c, so q d >= 2^32. Hence d divides c
 //   exactly when q d < 2^32, that is, when q <= (2^32 - 1) / d, compared unsigned: a
@@ -47,8 +47,9 @@
 // An op set gives:
 // - vector, mask: a vector of `lanes` unsigned 32-bit lanes, and a set of lanes (a vector
 //   of all-ones and zero lanes, or a bit mask);
-// - lanes, 1, 4, 8 or 16, and group: the vectors whose minima meet in one tree before one
-//   comparison, a whole number of the table's blocks of 16 divisors;
+// - lanes, 1, 4, 8 or 16; group, the vectors whose minima meet in one tree before one
+//   comparison, a whole number of the table's blocks of 16 divisors; and look, the groups,
+//   or the head's vectors, whose sets of lanes are joined before one branch;
 // - splat(v) and load(p), `lanes` values from p, aligned to the vector's size; add and mul
 //   (modulo 2^32); low(a, b), the unsigned minimum; at_most(a, b) = a <= b unsigned;
 // - either(m, n) and any(m); lane_bits(m), the lanes of m as the bits of an integer, lane

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/next_prime/lanes/tables.hpp"
+#include "common/next_prime/target_region.hpp"
 
 // ---- The bound ---------------------------------------------------------------------------
 
@@ -34,36 +35,44 @@ constexpr int group_blocks_of = Ops::group* Ops::lanes / block_divisors;
 
 // ---- The head ----------------------------------------------------------------------------
 
-// Whether a lane of the head's vector v divides c: one multiply and one comparison with
-// the lanes' own limits. A branch after each vector, since most of the composites that
-// the passes leave have a factor there.
+// The lanes of the head's vector v that divide c: one multiply and one comparison with the
+// lanes' own limits.
 template <typename Ops>
-PRIMI_INLINE bool head_vector_divides(typename Ops::vector lanes_c, int v)
+PRIMI_INLINE typename Ops::mask head_vector_dividing(typename Ops::vector lanes_c, int v)
 {
     const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(v) * Ops::lanes;
     const typename Ops::vector q = Ops::mul(lanes_c, Ops::load(divisors.inverse + from));
     const std::uint32_t* limit = head_limits<group_blocks_of<Ops>>.limit;
-    return Ops::any(Ops::at_most(q, Ops::load(limit + from)));
+    return Ops::at_most(q, Ops::load(limit + from));
 }
 
-// Whether a lane of the head's first `vectors` vectors divides c.
+// Whether a lane of the head's first `vectors` vectors divides c, a branch after each, for
+// a candidate whose bound falls in the head.
 template <typename Ops>
 PRIMI_INLINE bool head_divides(typename Ops::vector lanes_c, int vectors)
 {
     for (int v = 0; v < vectors; ++v)
-        if (head_vector_divides<Ops>(lanes_c, v))
+        if (Ops::any(head_vector_dividing<Ops>(lanes_c, v)))
             return true;
     return false;
 }
 
-// The same over the whole head, a count that the compiler knows.
+// The same over the whole head, a count that the compiler knows, in looks of Ops::look
+// vectors: a branch after each look, since most of the composites that the passes leave
+// have a factor there.
 template <typename Ops, int vectors>
 PRIMI_INLINE bool whole_head_divides(typename Ops::vector lanes_c)
 {
     PRIMI_UNROLL(16)
-    for (int v = 0; v < vectors; ++v)
-        if (head_vector_divides<Ops>(lanes_c, v))
+    for (int v = 0; v < vectors; v += Ops::look) {
+        typename Ops::mask dividing = head_vector_dividing<Ops>(lanes_c, v);
+        PRIMI_UNROLL(4)
+        for (int k = 1; k < Ops::look; ++k)
+            if (v + k < vectors)
+                dividing = Ops::either(dividing, head_vector_dividing<Ops>(lanes_c, v + k));
+        if (Ops::any(dividing))
             return true;
+    }
     return false;
 }
 
@@ -86,14 +95,40 @@ PRIMI_INLINE typename Ops::vector smallest_quotient(typename Ops::vector lanes_c
             smallest_quotient<Ops, count - count / 2>(lanes_c, inverse + count / 2 * Ops::lanes));
 }
 
-// Whether a lane of the group of vectors from inverse divides c: one tree of minima and one
-// comparison with the group's limit.
+// The lanes of the group of vectors from inverse at which its smallest quotient is within
+// the group's limit: one tree of minima and one comparison.
 template <typename Ops>
-PRIMI_INLINE bool group_divides(typename Ops::vector lanes_c, const std::uint32_t* inverse,
-                                std::uint32_t limit)
+PRIMI_INLINE typename Ops::mask group_dividing(typename Ops::vector lanes_c,
+                                               const std::uint32_t* inverse, std::uint32_t limit)
 {
-    return Ops::any(
-        Ops::at_most(smallest_quotient<Ops, Ops::group>(lanes_c, inverse), Ops::splat(limit)));
+    return Ops::at_most(smallest_quotient<Ops, Ops::group>(lanes_c, inverse), Ops::splat(limit));
+}
+
+// The same over `count` groups in a row from inverse, with their limits from limit, the
+// groups' sets joined in a tree.
+template <typename Ops, int count>
+PRIMI_INLINE typename Ops::mask groups_dividing(typename Ops::vector lanes_c,
+                                                const std::uint32_t* inverse,
+                                                const std::uint32_t* limit)
+{
+    if constexpr (count == 1) {
+        return group_dividing<Ops>(lanes_c, inverse, *limit);
+    } else {
+        constexpr int half = count / 2;
+        return Ops::either(groups_dividing<Ops, half>(lanes_c, inverse, limit),
+                           groups_dividing<Ops, count - half>(
+                               lanes_c, inverse + half * Ops::group * Ops::lanes, limit + half));
+    }
+}
+
+// Whether a lane of `count` groups in a row from inverse divides c: one branch for all of
+// them, since a prime takes every group and a branch a group cost AVX-512 on a Zen 5 about
+// 1.15 times the time of the groups' arithmetic (docs/performance.md).
+template <typename Ops, int count>
+PRIMI_INLINE bool groups_divide_at(typename Ops::vector lanes_c, const std::uint32_t* inverse,
+                                   const std::uint32_t* limit)
+{
+    return Ops::any(groups_dividing<Ops, count>(lanes_c, inverse, limit));
 }
 
 // The lanes' smallest quotient over the first `tail` blocks of a group, 1 <= tail <=
@@ -123,8 +158,13 @@ PRIMI_INLINE bool groups_divide(typename Ops::vector lanes_c, int blocks)
     const int whole = after_head / group_blocks;
     const std::uint32_t* limit = group_limits<group_blocks>.limit;
     const std::uint32_t* inverse = divisors.inverse + head_lanes;
-    for (int g = 0; g < whole; ++g, inverse += group_lanes)
-        if (group_divides<Ops>(lanes_c, inverse, limit[g]))
+    int g = 0;
+    if constexpr (Ops::look > 1)
+        for (; g + Ops::look <= whole; g += Ops::look, inverse += Ops::look * group_lanes)
+            if (groups_divide_at<Ops, Ops::look>(lanes_c, inverse, limit + g))
+                return true;
+    for (; g < whole; ++g, inverse += group_lanes)
+        if (groups_divide_at<Ops, 1>(lanes_c, inverse, limit + g))
             return true;
     if constexpr (group_blocks > 1) {
         const int tail = after_head % group_blocks;
@@ -140,7 +180,7 @@ PRIMI_INLINE bool groups_divide(typename Ops::vector lanes_c, int blocks)
 // left. The head's bound is one comparison for every candidate that takes the whole head,
 // and the blocks' count is made only for those that go on to the groups.
 template <typename Ops>
-[[gnu::noinline]] bool table_divides(std::uint32_t c)
+PRIMI_INLINE bool table_divides(std::uint32_t c)
 {
     constexpr int group_blocks = group_blocks_of<Ops>;
     constexpr int head = head_blocks<group_blocks>;

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-
-#include "common/next_prime/kernels.hpp"
-#include "common/next_prime/target_region.hpp"
 
 // ---- The wheel and its table -------------------------------------------------------------
 
@@ -135,10 +131,9 @@ static_assert(table_is_sound(), "a table of the wheel's coprimes to 46340, with 
 // ---- The head and the groups -------------------------------------------------------------
 
 // A group of blocks from lowest divisor L to top T shares one quotient limit where T < 2 L
-// (the proof in lanes.hpp); the first blocks, where 16 divisors span more than their
-// lowest, are the head, whose lanes keep their own limits. The head is as short as the
-// groups of `group_blocks` blocks after it allow: with groups of 1, 2, 4 and 8 blocks it
-// ends at 127, 211, 499 and 937.
+// (the proof in lanes.hpp). The head, whose lanes keep their own limits, is the fewest
+// first blocks after which every group of `group_blocks` blocks has T < 2 L: with groups of
+// 1, 2, 4 and 8 blocks it is 1, 2, 5 and 9 blocks, ending at 127, 211, 499 and 937.
 template <int group_blocks>
 constexpr bool groups_share_limits_from(int head)
 {

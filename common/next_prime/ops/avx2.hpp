@@ -15,13 +15,14 @@ struct avx2_ops {
     using vector = __m256i;
     using mask = __m256i;
     static constexpr int lanes = 8;
-    // The vectors whose minima meet in one tree: 8, 64 divisors, in 64-bit code's 16
-    // registers (docs/performance.md); 2 in 32-bit code's 8.
+    // The vectors whose minima meet in one tree, 64 divisors in 64-bit code's 16 registers
+    // and 32 in 32-bit code's 8 (docs/performance.md); a branch after each group.
 #if defined(__i386__)
     static constexpr int group = 4;
 #else
     static constexpr int group = 8;
 #endif
+    static constexpr int look = 1;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {

@@ -16,13 +16,15 @@ struct avx512_ops {
     using vector = __m512i;
     using mask = std::uint16_t; // __mmask16, a bit a lane
     static constexpr int lanes = 16;
-    // The vectors whose minima meet in one tree: 8, 128 divisors, in 64-bit code's 32
-    // registers (docs/performance.md); 2 in 32-bit code's 8.
+    // The vectors whose minima meet in one tree, 128 divisors in 64-bit code's 32 registers
+    // and 64 in 32-bit code's 8; and the groups, or the head's vectors, joined before one
+    // branch: 2, which took 0.98 of the time of 1 on a Zen 5 (docs/performance.md).
 #if defined(__i386__)
     static constexpr int group = 4;
 #else
     static constexpr int group = 8;
 #endif
+    static constexpr int look = 2;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {

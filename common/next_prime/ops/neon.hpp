@@ -15,9 +15,11 @@ struct neon_ops {
     using vector = uint32x4_t;
     using mask = uint32x4_t;
     static constexpr int lanes = 4;
-    // The vectors whose minima meet in one tree, with the fewest instructions a divisor
-    // (bench/step-counts), in AArch64's 32 registers and in 32-bit ARM's 16.
-    static constexpr int group = 8;
+    // The vectors whose minima meet in one tree, 64 divisors, with the fewest instructions
+    // (bench/step-counts) in AArch64's 32 registers and in 32-bit ARM's 16; a branch after
+    // each group.
+    static constexpr int group = 16;
+    static constexpr int look = 1;
 
     static PRIMI_INLINE vector splat(std::uint32_t value) { return vdupq_n_u32(value); }
     static PRIMI_INLINE vector load(const std::uint32_t* from) { return vld1q_u32(from); }

@@ -17,8 +17,9 @@ struct scalar_lane_ops {
     using vector = std::uint32_t;
     using mask = bool;
     static constexpr int lanes = 1;
-    // The lanes whose minima meet in one tree, a block of the table: 16.
+    // The lanes whose minima meet in one tree, a block of the table; a branch after each.
     static constexpr int group = 16;
+    static constexpr int look = 1;
 
     static PRIMI_INLINE vector splat(std::uint32_t value) { return value; }
     static PRIMI_INLINE vector load(const std::uint32_t* from) { return *from; }

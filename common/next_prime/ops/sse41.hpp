@@ -15,13 +15,10 @@ struct sse41_ops {
     using vector = __m128i;
     using mask = __m128i;
     static constexpr int lanes = 4;
-    // The vectors whose minima meet in one tree: 8, 32 divisors, in 64-bit code's 16
-    // registers (docs/performance.md); 4 in 32-bit code's 8.
-#if defined(__i386__)
+    // The vectors whose minima meet in one tree, 32 divisors, in 64-bit code's 16 registers
+    // and in 32-bit code's 8 (docs/performance.md); a branch after each group.
     static constexpr int group = 8;
-#else
-    static constexpr int group = 8;
-#endif
+    static constexpr int look = 1;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {
@@ -31,32 +28,17 @@ struct sse41_ops {
     {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
     }
-    static PRIMI_INLINE vector add(vector a, vector b)
-    {
-        return _mm_add_epi32(a, b);
-    }
-    static PRIMI_INLINE vector low(vector a, vector b)
-    {
-        return _mm_min_epu32(a, b);
-    }
-    static PRIMI_INLINE vector mul(vector a, vector b)
-    {
-        return _mm_mullo_epi32(a, b);
-    }
+    static PRIMI_INLINE vector add(vector a, vector b) { return _mm_add_epi32(a, b); }
+    static PRIMI_INLINE vector low(vector a, vector b) { return _mm_min_epu32(a, b); }
+    static PRIMI_INLINE vector mul(vector a, vector b) { return _mm_mullo_epi32(a, b); }
     static PRIMI_INLINE mask at_most(vector a, vector b)
     {
         return _mm_cmpeq_epi32(_mm_max_epu32(a, b), b);
     }
-    static PRIMI_INLINE mask either(mask m, mask n)
-    {
-        return _mm_or_si128(m, n);
-    }
+    static PRIMI_INLINE mask either(mask m, mask n) { return _mm_or_si128(m, n); }
     // A byte mask rather than _mm_testz_si128, which costs the same and which SIMDe 0.7.4
     // emulates wrongly (true when either half of the lanes is zero).
-    static PRIMI_INLINE bool any(mask m)
-    {
-        return _mm_movemask_epi8(m) != 0;
-    }
+    static PRIMI_INLINE bool any(mask m) { return _mm_movemask_epi8(m) != 0; }
     static PRIMI_INLINE unsigned lane_bits(mask m)
     {
         return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(m)));

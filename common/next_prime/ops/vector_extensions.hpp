@@ -17,9 +17,11 @@ struct vector_extension_ops {
     // A comparison gives each lane all ones or zero, as signed lanes.
     using mask = std::int32_t __attribute__((vector_size(16)));
     static constexpr int lanes = 4;
-    // The vectors whose minima meet in one tree, with the fewest instructions a divisor
-    // on POWER, which the dispatcher gives this op set, and on AArch64 (bench/step-counts).
+    // The vectors whose minima meet in one tree, 64 divisors, with the fewest instructions
+    // (bench/step-counts) on POWER, which the dispatcher gives this op set, and on AArch64;
+    // a branch after each group.
     static constexpr int group = 16;
+    static constexpr int look = 1;
 
     static PRIMI_INLINE vector splat(std::uint32_t value)
     {
