@@ -178,9 +178,12 @@ PRIMI_INLINE bool groups_divide(typename Ops::vector lanes_c, int blocks)
 
 // Whether a table divisor within c's bound divides c, for a candidate that the passes have
 // left. The head's bound is one comparison for every candidate that takes the whole head,
-// and the blocks' count is made only for those that go on to the groups.
+// and the blocks' count is made only for those that go on to the groups. Not inlined into
+// the passes' loop: inlined there, Clang kept the head's constants in registers across the
+// groups' loop and moved them at every group, and AVX-512's walk of the top million took
+// 1.41 of GCC's time on a Zen 5, where GCC gained 0.98-0.99 (docs/performance.md).
 template <typename Ops>
-PRIMI_INLINE bool table_divides(std::uint32_t c)
+[[gnu::noinline]] bool table_divides(std::uint32_t c)
 {
     constexpr int group_blocks = group_blocks_of<Ops>;
     constexpr int head = head_blocks<group_blocks>;
