@@ -110,11 +110,14 @@ inline constexpr pass_table pass_constants = make_pass_table();
 // at every pass, three instructions a vector, and stored the others on the stack at every
 // call of next_prime_lanes, and Clang stored them all there. Read through the hidden
 // address, each vector is a load that folds into the multiply or the comparison that uses
-// it.
+// it. The statement is volatile, so that each pass makes the address afresh: Clang took a
+// plain one out of the passes' loop, loaded the 18 vectors once a call and kept them on
+// the stack across the calls of the table's trials, and AVX-512's walk to 10^7 took 1.23
+// of GCC's time on a Zen 5; GCC's took the same time either way.
 PRIMI_INLINE const pass_table& pass_table_in_memory()
 {
     const pass_table* table = &pass_constants;
-    __asm__("" : "+r"(table));
+    __asm__ volatile("" : "+r"(table));
     return *table;
 }
 
