@@ -39,6 +39,8 @@ LEFTOVERS = [
     "16 divisori alla volta",
     "8 divisori alla volta",
     "circa 3 volte tanto",
+    "which has no AVX-512, on the same day",
+    "che non ha AVX-512, lo stesso giorno",
 ]
 
 # groff's names for the characters that the pages write as escapes.
