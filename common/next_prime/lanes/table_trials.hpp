@@ -31,7 +31,7 @@ PRIMI_INLINE int blocks_taken(std::uint32_t c)
 
 // The blocks of a group of the op set's vectors.
 template <typename Ops>
-constexpr int group_blocks_of = Ops::group* Ops::lanes / block_divisors;
+constexpr int group_blocks_of = (Ops::group * Ops::lanes) / block_divisors;
 
 // ---- The head ----------------------------------------------------------------------------
 
