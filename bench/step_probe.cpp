@@ -21,10 +21,11 @@ using ops = PRIMI_PROBE_OPS;
 
 } // namespace
 
-// The divisors of a group, and the table's, which step-counts reads from the compiler's
-// assembly.
+// The divisors of a group, the table's, and the odd numbers up to the table's top that
+// they stand for, which step-counts reads from the compiler's assembly.
 extern "C" const int probe_group_lanes = ops::group * ops::lanes;
 extern "C" const int probe_table_divisors = table_divisors;
+extern "C" const int probe_odd_numbers = static_cast<int>(table_top / 2);
 
 extern "C" bool probe_groups_2(std::uint32_t c, const std::uint32_t* inverse,
                                const std::uint32_t* limit)

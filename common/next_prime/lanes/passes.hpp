@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/next_prime/lanes/tables.hpp"
@@ -121,18 +122,24 @@ PRIMI_INLINE const pass_table& pass_table_in_memory()
     return *table;
 }
 
-// The candidates' smallest quotient by `count` wheel primes from the table's row first,
-// their minima in a tree.
-template <typename Ops, int first, int count>
-PRIMI_INLINE typename Ops::vector smallest_by_primes(typename Ops::vector candidates,
-                                                     const pass_table& table)
+// The lanes' smallest quotient over `count` vectors of inverses from inverse, each
+// `stride` values after the one before, a multiply a vector, their minima in a tree: the
+// one comparison then waits on log2(count) minima after the multiplies, not on count - 1
+// (a minimum takes 2 cycles on some cores). Each vector lies at a constant offset from
+// inverse, so that the compilers address them all from one register. The table's vectors
+// follow one another; the pass's rows of splatted inverses are 16 lanes apart.
+template <typename Ops, int count, int stride = Ops::lanes>
+PRIMI_INLINE typename Ops::vector smallest_quotient(typename Ops::vector lanes_c,
+                                                    const std::uint32_t* inverse)
 {
-    if constexpr (count == 1)
-        return Ops::mul(candidates, Ops::load(table.inverse[first]));
-    else
+    if constexpr (count == 1) {
+        return Ops::mul(lanes_c, Ops::load(inverse));
+    } else {
+        constexpr std::ptrdiff_t half = count / 2;
         return Ops::low(
-            smallest_by_primes<Ops, first, count / 2>(candidates, table),
-            smallest_by_primes<Ops, first + count / 2, count - count / 2>(candidates, table));
+            smallest_quotient<Ops, half, stride>(lanes_c, inverse),
+            smallest_quotient<Ops, count - half, stride>(lanes_c, inverse + half * stride));
+    }
 }
 
 // The lanes whose candidate a wheel prime of the runs from run `run`, at wheel[first],
@@ -143,7 +150,7 @@ PRIMI_INLINE typename Ops::mask runs_dividing(typename Ops::vector candidates,
 {
     constexpr int end = pass_run_end(first);
     const typename Ops::mask dividing =
-        Ops::at_most(smallest_by_primes<Ops, first, end - first>(candidates, table),
+        Ops::at_most(smallest_quotient<Ops, end - first, 16>(candidates, table.inverse[first]),
                      Ops::load(table.limit[run]));
     if constexpr (end == wheel_primes)
         return dividing;

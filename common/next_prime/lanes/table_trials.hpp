@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/next_prime/lanes/passes.hpp"
 #include "common/next_prime/lanes/tables.hpp"
 #include "common/next_prime/target_region.hpp"
 
@@ -77,23 +78,6 @@ PRIMI_INLINE bool whole_head_divides(typename Ops::vector lanes_c)
 }
 
 // ---- The groups --------------------------------------------------------------------------
-
-// The lanes' smallest quotient over `count` vectors of inverses from inverse, a multiply a
-// vector, their minima in a tree: the one comparison then waits on log2(count) minima
-// after the multiplies, not on count - 1 (a minimum takes 2 cycles on some cores). Each
-// vector lies at a constant offset from inverse, so that the compilers address them all
-// from one register.
-template <typename Ops, int count>
-PRIMI_INLINE typename Ops::vector smallest_quotient(typename Ops::vector lanes_c,
-                                                    const std::uint32_t* inverse)
-{
-    if constexpr (count == 1)
-        return Ops::mul(lanes_c, Ops::load(inverse));
-    else
-        return Ops::low(
-            smallest_quotient<Ops, count / 2>(lanes_c, inverse),
-            smallest_quotient<Ops, count - count / 2>(lanes_c, inverse + count / 2 * Ops::lanes));
-}
 
 // The lanes of the group of vectors from inverse at which its smallest quotient is within
 // the group's limit: one tree of minima and one comparison.

@@ -134,15 +134,20 @@ static_assert(table_is_sound(), "a table of the wheel's coprimes to 46340, with 
 // (the proof in lanes.hpp). The head, whose lanes keep their own limits, is the fewest
 // first blocks after which every group of `group_blocks` blocks has T < 2 L: with groups of
 // 1, 2, 4 and 8 blocks it is 1, 2, 5 and 9 blocks, ending at 127, 211, 499 and 937.
+// The last block of the group of `group_blocks` blocks from block first, where the blocks
+// may run out before it.
+template <int group_blocks>
+constexpr int group_last_block(int first)
+{
+    return first + group_blocks < table_blocks ? first + group_blocks - 1 : table_blocks - 1;
+}
+
 template <int group_blocks>
 constexpr bool groups_share_limits_from(int head)
 {
-    for (int first = head; first < table_blocks; first += group_blocks) {
-        const int last =
-            first + group_blocks < table_blocks ? first + group_blocks - 1 : table_blocks - 1;
-        if (block_top(last) >= 2 * block_lowest(first))
+    for (int first = head; first < table_blocks; first += group_blocks)
+        if (block_top(group_last_block<group_blocks>(first)) >= 2 * block_lowest(first))
             return false;
-    }
     return true;
 }
 
@@ -192,8 +197,8 @@ constexpr group_limit_table<group_blocks> make_group_limits()
 {
     group_limit_table<group_blocks> table{};
     for (int g = 0; g < group_count<group_blocks>; ++g) {
-        const int last = head_blocks<group_blocks> + (g + 1) * group_blocks - 1;
-        table.limit[g] = quotient_limit(block_top(last < table_blocks ? last : table_blocks - 1));
+        const int first = head_blocks<group_blocks> + g * group_blocks;
+        table.limit[g] = quotient_limit(block_top(group_last_block<group_blocks>(first)));
     }
     return table;
 }
